@@ -1,0 +1,5 @@
+#pragma once
+
+// The maker's shared helpers.
+#include "DefaultDirectory.h"
+#include "RunnerOnThread.h"

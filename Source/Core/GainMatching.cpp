@@ -1,0 +1,70 @@
+#include "PluginProcessor.h"
+
+#include <cmath>
+#include <limits>
+
+// Level matching of the processed and the bypassed signal, over 3 s or continuously.
+
+void TavlinAudioProcessor::updateGainMatch (const juce::AudioBuffer<float>& processed,
+                                            const float* bypassedL, const float* bypassedR, int numSamples)
+{
+    static const auto minV = juce::Decibels::decibelsToGain (-10.0f);
+    static const auto maxV = juce::Decibels::decibelsToGain (10.0f);
+
+    if (gainMatchResetRequest.exchange (false))
+    {
+        gainSampleCount.store (0, std::memory_order_relaxed);
+        gainSumSquaresBypassed = 0.0;
+        gainSumSquaresProcessed = 0.0;
+    }
+
+    const auto window = 3.0 * currentSampleRate;
+    auto count = gainSampleCount.load (std::memory_order_relaxed);
+    const auto contiguous = parameters.gainMatchContiguousMode;
+
+    if (! ((double) count < window || contiguous))
+        return;
+
+    const auto framesToTake = contiguous ? numSamples
+                                         : juce::jmin (numSamples, (int) (window - (double) count));
+    const auto numChannels = juce::jmin (processed.getNumChannels(), 2);
+    const float* bypassed[2] = { bypassedL, bypassedR };
+
+    for (int i = 0; i < framesToTake; ++i)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const auto p = processed.getSample (ch, i);
+            const auto b = bypassed[ch][i];
+            gainSumSquaresProcessed += p * p;
+            gainSumSquaresBypassed += b * b;
+        }
+        ++count;
+    }
+
+    gainSampleCount.store (count, std::memory_order_relaxed);
+
+    if ((double) count < window)
+        return;
+
+    const auto rmsBypassed = std::sqrt (gainSumSquaresBypassed / (double) count);
+    const auto rmsProcessed = std::sqrt (gainSumSquaresProcessed / (double) count);
+
+    if (gainSumSquaresProcessed <= std::numeric_limits<float>::epsilon())
+        return;
+
+    if (parameters.gainMatchTargetIsPost)
+    {
+        parameters.bypassGain = 1.0f;
+        parameters.passGain = juce::jlimit (minV, maxV, (float) (rmsBypassed / rmsProcessed));
+    }
+    else
+    {
+        // Zero bypassed power gives an infinite ratio, limited to the upper bound.
+        const auto ratio = rmsBypassed > 0.0 ? rmsProcessed / rmsBypassed : std::numeric_limits<double>::max();
+        parameters.bypassGain = juce::jlimit (minV, maxV, (float) juce::jmin (ratio, (double) maxV));
+        parameters.passGain = 1.0f;
+    }
+
+    gainMatchUpdated.store (true);
+}

@@ -1,0 +1,125 @@
+#include "PluginProcessor.h"
+
+#include "Editor/PluginEditor.h"
+#include "OrloCommon.h"
+
+#include <cmath>
+
+TavlinAudioProcessor::TavlinAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+    const auto logFolder = getDefaultDirectory ("Tavlin");
+    logger.reset (juce::FileLogger::createDefaultAppLogger (logFolder, "Tavlin.log", "Welcome to Tavlin log", 1048576));
+    juce::Logger::setCurrentLogger (logger.get());
+
+    connection.addListener (this);
+}
+
+TavlinAudioProcessor::~TavlinAudioProcessor()
+{
+    connection.removeListener (this);
+    juce::Logger::setCurrentLogger (nullptr);
+    logger.reset();
+}
+
+const juce::String TavlinAudioProcessor::getName() const
+{
+    return "Tavlin";
+}
+
+juce::AudioProcessorEditor* TavlinAudioProcessor::createEditor()
+{
+    return new TavlinAudioProcessorEditor (*this);
+}
+
+void TavlinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    currentSampleRate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    const auto chunk = juce::jlimit (1, maxChunkSamples, maximumExpectedSamplesPerBlock);
+
+    latencyEstimator.reset ((float) currentSampleRate);
+    chirpGenerator.resetSamplingRate ((float) currentSampleRate, (int) std::lround (currentSampleRate));
+    signalGenerator.prepareToPlay (currentSampleRate, chunk);
+
+    // Sized for the largest piece a block is split into, so the audio thread never allocates.
+    silentChannel.assign ((size_t) maxChunkSamples, 0.0f);
+    noiseBlock.assign ((size_t) maxChunkSamples, 0.0f);
+    bypassedBlock.setSize (2, maxChunkSamples, false, true, false);
+    delayedBypassed.setSize (2, maxChunkSamples, false, true, false);
+    delayLine.reserve ((int) std::ceil (maxLatencySeconds * currentSampleRate));
+}
+
+bool TavlinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+
+    return layouts.getMainInputChannelSet() == output;
+}
+
+int TavlinAudioProcessor::currentGroup() const noexcept
+{
+    return juce::jlimit (0, numGroups - 1, parameters.group);
+}
+
+int TavlinAudioProcessor::delayForLatency (int latency) const noexcept
+{
+    return juce::jlimit (0, delayLine.getMaxDelay(), latency);
+}
+
+//==============================================================================
+void TavlinAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
+{
+    juce::MemoryOutputStream stream (destination, false);
+
+    juce::XmlElement root ("Tavlin");
+    root.addChildElement (parameters.serialize());
+    root.writeTo (stream);
+}
+
+void TavlinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    // The text ends at the first zero byte or at the end of the block.
+    const auto* bytes = static_cast<const char*> (data);
+    const auto length = (int) strnlen (bytes, (size_t) sizeInBytes);
+    const auto text = juce::String::fromUTF8 (bytes, length);
+
+    const auto root = juce::parseXML (text);
+    if (root == nullptr || root->getTagNameWithoutNamespace() != "Tavlin")
+        return;
+
+    const auto* child = root->getChildByName ("ParameterForSerialization");
+    if (child == nullptr)
+        return;
+
+    parameters.deserialize (child);
+    latestMostLikelyLatency.store (parameters.usedLatency, std::memory_order_relaxed);
+    latestAverageLatency.store (parameters.usedLatency, std::memory_order_relaxed);
+}
+
+//==============================================================================
+void TavlinAudioProcessor::onConnectionStatusChanged (Connection::State state)
+{
+    if (state != Connection::connected || parameters.isPre)
+        return;
+
+    // The estimator and the delay line belong to the audio thread: the next post block
+    // switches to fine mode and applies the latency before it processes anything.
+    connectedRequest.store (true);
+    flushExchangeRequest.store (true);
+    publishSharedParam (parameters.currentModeRecord().shared);
+}
+
+void TavlinAudioProcessor::publishSharedParam (const VandrelParameterSharedBetweenBeforeAndAfter& record)
+{
+    const auto group = currentGroup();
+    sharedParam[group].publish (record);
+    genericSignalling[group].store (SignalSharedParam);
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "Exchange/Connection.h"
+#include "Exchange/DelayLine.h"
+#include "Exchange/LockFreeQueue.h"
+#include "Exchange/SeqLockedRecord.h"
+#include "Measurement/ChirpGenerator.h"
+#include "Measurement/LatencyEstimator.h"
+#include "Measurement/SignalGenerator.h"
+#include "Parameters/VandrelParameterForSerialization.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+/** Signal bits a post instance stores for the pre instance of its group. */
+enum GroupSignal : uint32_t
+{
+    SignalInputSwitch = 0x2,
+    SignalSharedParam = 0x200,
+    SignalMeasureBurst = 0x400
+};
+
+/** One instance of the plug-in, pre or post by its `isPre` setting.
+
+    Threads: construction, destruction, prepareToPlay, state save and restore, createEditor and
+    the connection callbacks run on the message thread; processBlock on the host's audio thread.
+    The editor asks for work on the audio thread through the atomic request flags, each served
+    once by the next post block. */
+class TavlinAudioProcessor : public juce::AudioProcessor,
+                             public ConnectionStatusListener
+{
+public:
+    static constexpr int numGroups = Connection::numGroups;
+    static constexpr int exchangeCapacity = 44100;
+    static constexpr int analyzerQueueCapacity = 44100;
+    /** Host blocks longer than this are processed in pieces of this size. */
+    static constexpr int maxChunkSamples = 4096;
+    /** The applied latency never exceeds this many seconds (a restored or typed value may). */
+    static constexpr double maxLatencySeconds = 10.0;
+
+    // The exchange area shared by every instance in the process, by group.
+    static LockFreeQueue<float> globalBuffer[numGroups];
+    static std::atomic<uint32_t> genericSignalling[numGroups];
+    static std::atomic<int32_t> intSignalling[numGroups];
+    static SeqLockedRecord<VandrelParameterSharedBetweenBeforeAndAfter> sharedParam[numGroups];
+
+    TavlinAudioProcessor();
+    ~TavlinAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    double getTailLengthSeconds() const override { return 0.0; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    void onConnectionStatusChanged (Connection::State state) override;
+
+    /** Message thread: publishes a shared record to this instance's group and signals it. */
+    void publishSharedParam (const VandrelParameterSharedBetweenBeforeAndAfter& record);
+
+    /** The delay the audio path applies for a latency: clamped to 0 and to the reserve. */
+    int delayForLatency (int latency) const noexcept;
+
+    //==============================================================================
+    VandrelParameterForSerialization parameters;
+    bool showDebugInfo = false;
+
+    std::unique_ptr<juce::FileLogger> logger;
+
+    std::atomic<bool> flushExchangeRequest { false };
+    std::atomic<bool> applyUsedLatencyRequest { false };
+    std::atomic<bool> dumpRequest { false };
+    std::atomic<bool> gainMatchResetRequest { false };
+    std::atomic<bool> gainMatchUpdated { false };
+
+    LatencyEstimator latencyEstimator { 12 };
+    std::atomic<int> latestAverageLatency { 0 };
+    std::atomic<int> latestMostLikelyLatency { 0 };
+    juce::Random noiseRandom;
+    DelayLine<float> delayLine { 2 };
+    std::atomic<float> inputRms { 0.0f };
+    ChirpGenerator chirpGenerator { 44100.0f, 44100, 1000.0f, 2000.0f };
+    std::atomic<bool> startMeasurementRequest { false };
+
+    struct MeasurementPhase
+    {
+        bool roughSeen = true;
+        bool fineSeen = true;
+        bool finished = true;
+    };
+    MeasurementPhase measurementPhase;
+
+    double gainSumSquaresBypassed = 0.0;
+    double gainSumSquaresProcessed = 0.0;
+    std::atomic<uint64_t> gainSampleCount { 576000 };
+
+    LockFreeQueue<float> spectrumQueue { (size_t) analyzerQueueCapacity, 4 };
+    LockFreeQueue<float> scopeQueue { (size_t) analyzerQueueCapacity, 4 };
+    std::vector<float> silentChannel;
+    std::atomic<int> measurementCountdown { 0 };
+
+    SignalGenerator signalGenerator { parameters.analysisModeParameters[0].shared.generatorSettings };
+    Connection connection { *this };
+
+    double getCurrentSampleRate() const noexcept { return currentSampleRate; }
+
+private:
+    void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    void processPreBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    void processPostBlock (juce::AudioBuffer<float>& buffer);
+
+    void takeSharedParam (int group);
+    void runLatencyMeasurement (const float* processed, const float* bypassed, int numSamples);
+    void updateGainMatch (const juce::AudioBuffer<float>& processed, const float* bypassedL, const float* bypassedR, int numSamples);
+    void feedAnalyzers (const juce::AudioBuffer<float>& processed, const juce::AudioBuffer<float>& bypassed, int numSamples);
+
+    int currentGroup() const noexcept;
+
+    double currentSampleRate = 44100.0;
+
+    // Served by the next post block after the pairing became connected.
+    std::atomic<bool> connectedRequest { false };
+
+    // Per-block work buffers, sized once in prepareToPlay.
+    std::vector<float> noiseBlock;
+    juce::AudioBuffer<float> bypassedBlock;  // L and R as read from the exchange
+    juce::AudioBuffer<float> delayedBypassed; // B
+    char previousFilename[SignalGeneratorParameter::filenameCapacity] = {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavlinAudioProcessor)
+};

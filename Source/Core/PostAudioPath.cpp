@@ -1,0 +1,158 @@
+#include "PluginProcessor.h"
+
+#include "OutputStage.h"
+
+// The post instance's audio path: requests, the bypassed signal, the latency measurement,
+// alignment, gains, analyzer feeds and the output.
+
+namespace
+{
+// Debug lines stay out of release builds: writing them allocates.
+void debugLine (const char* text)
+{
+    juce::ignoreUnused (text);
+    DBG (text);
+}
+} // namespace
+
+void TavlinAudioProcessor::processPostBlock (juce::AudioBuffer<float>& buffer)
+{
+    const auto group = currentGroup();
+    const auto numSamples = buffer.getNumSamples();
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), 2);
+
+    if (connectedRequest.exchange (false))
+    {
+        latencyEstimator.swtichToFineMode (parameters.usedRoughLatencyOffset);
+        delayLine.setDelay (delayForLatency (parameters.usedLatency));
+    }
+
+    if (applyUsedLatencyRequest.exchange (false))
+        delayLine.setDelay (delayForLatency (parameters.usedLatency));
+
+    if (flushExchangeRequest.exchange (false))
+        globalBuffer[group].clear();
+
+    // The bypassed signal: exactly one block from the pre instance, or silence.
+    bypassedBlock.clear (0, numSamples);
+    auto* bypassedL = bypassedBlock.getWritePointer (0);
+    auto* bypassedR = bypassedBlock.getWritePointer (1);
+    float* const destination[2] = { bypassedL, bypassedR };
+    globalBuffer[group].readFromFifo (destination, numChannels, numSamples, true);
+
+    if (startMeasurementRequest.exchange (false))
+    {
+        latencyEstimator.startRoughMode ((float) currentSampleRate);
+        measurementCountdown.store ((int) (4.0 * currentSampleRate), std::memory_order_relaxed);
+        measurementPhase = { false, false, false };
+    }
+
+    runLatencyMeasurement (buffer.getReadPointer (0), bypassedL, numSamples);
+
+    if (dumpRequest.exchange (false))
+        latencyEstimator.dump();
+
+    // Align the bypassed signal with the processed one.
+    float* const aligned[2] = { delayedBypassed.getWritePointer (0), delayedBypassed.getWritePointer (1) };
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float frame[2] = { bypassedL[i], bypassedR[i] };
+        const auto* delayed = delayLine.filter (frame);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            aligned[ch][i] = delayed[ch];
+    }
+
+    updateGainMatch (buffer, bypassedL, bypassedR, numSamples);
+
+    juce::AudioBuffer<float> bypassed (delayedBypassed.getArrayOfWritePointers(), numChannels, numSamples);
+    bypassed.applyGain (parameters.bypassGain);
+    buffer.applyGain (0, numSamples, parameters.passGain);
+    if (parameters.phaseInvert)
+        buffer.applyGain (0, numSamples, -1.0f);
+
+    feedAnalyzers (buffer, bypassed, numSamples);
+
+    OutputStage::applyChannelView (buffer, parameters.outChannelMode, numChannels, numSamples);
+    OutputStage::applyChannelView (bypassed, parameters.outChannelMode, numChannels, numSamples);
+
+    const auto silence = parameters.muteOut || parameters.analysisMode == AnalysisFrequencyResponse;
+    OutputStage::formOutput (buffer, bypassed, parameters.outMixMode, parameters.bypassIngredients,
+                             silence, numChannels, numSamples);
+}
+
+void TavlinAudioProcessor::runLatencyMeasurement (const float* processed, const float* bypassed, int numSamples)
+{
+    const auto sampleRate = currentSampleRate;
+    const auto countdown = measurementCountdown.load (std::memory_order_relaxed);
+
+    if (countdown > 0)
+    {
+        const auto elapsed = (int) (4.0 * sampleRate - countdown);
+
+        if (elapsed < 1.0 * sampleRate)
+        {
+            debugLine ("Ignorance");
+        }
+        else
+        {
+            const auto [mostLikely, average] = latencyEstimator.add (processed, bypassed, numSamples);
+            latestMostLikelyLatency.store (mostLikely, std::memory_order_relaxed);
+            latestAverageLatency.store (average, std::memory_order_relaxed);
+
+            if (elapsed >= 3.0 * sampleRate)
+            {
+                debugLine ("Fine");
+
+                if (! measurementPhase.fineSeen)
+                {
+                    latencyEstimator.swtichToFineMode (mostLikely);
+                    measurementPhase.fineSeen = true;
+                    parameters.usedRoughLatencyOffset = mostLikely;
+                }
+            }
+            else
+            {
+                debugLine ("Rough");
+                measurementPhase.roughSeen = true;
+            }
+        }
+
+        measurementCountdown.store (countdown - numSamples, std::memory_order_relaxed);
+        return;
+    }
+
+    const auto [mostLikely, average] = latencyEstimator.add (processed, bypassed, numSamples);
+    latestAverageLatency.store (average, std::memory_order_relaxed);
+
+    if (latencyEstimator.getTotal() >= 1.0 * sampleRate)
+        latestMostLikelyLatency.store (mostLikely, std::memory_order_relaxed);
+
+    if (! measurementPhase.finished)
+    {
+        debugLine ("Finish");
+        measurementPhase.finished = true;
+        parameters.usedLatency = mostLikely;
+        delayLine.setDelay (delayForLatency (mostLikely));
+    }
+    else if (latencyEstimator.getTotal() > 4.0 * sampleRate)
+    {
+        latencyEstimator.resetCounterOnly();
+    }
+}
+
+void TavlinAudioProcessor::feedAnalyzers (const juce::AudioBuffer<float>& processed,
+                                          const juce::AudioBuffer<float>& bypassed, int numSamples)
+{
+    const auto stereo = processed.getNumChannels() > 1 && bypassed.getNumChannels() > 1;
+    const float* channels[4] = {
+        processed.getReadPointer (0),
+        stereo ? processed.getReadPointer (1) : silentChannel.data(),
+        bypassed.getReadPointer (0),
+        stereo ? bypassed.getReadPointer (1) : silentChannel.data(),
+    };
+
+    // A display that is not reading lets its queue fill; then whole blocks are dropped.
+    spectrumQueue.addToFifo (channels, 4, numSamples, false);
+    scopeQueue.addToFifo (channels, 4, numSamples, false);
+}

@@ -1,0 +1,131 @@
+#include "Connection.h"
+
+#include "Core/PluginProcessor.h"
+
+#include <algorithm>
+
+std::atomic<uint64_t> Connection::before[Connection::numGroups] {};
+std::atomic<uint64_t> Connection::after[Connection::numGroups] {};
+
+Connection::Connection (TavlinAudioProcessor& owner)
+    : parameters (owner.parameters)
+{
+    while (instanceId == 0)
+        instanceId = (uint64_t) random.nextInt64();
+
+    startTimer (clockIntervalMs);
+}
+
+Connection::~Connection()
+{
+    stopTimer();
+    release();
+}
+
+void Connection::timerCallback()
+{
+    onClock();
+}
+
+void Connection::onClock()
+{
+    for (bool again = true; again;)
+    {
+        again = false;
+
+        const auto group = juce::jlimit (0, numGroups - 1, parameters.group);
+        const auto role = parameters.isPre ? 1 : 0;
+        const auto changed = group != lastGroup || role != lastRole;
+
+        auto& ownSlots = role == 1 ? before : after;
+        auto& oppositeSlots = role == 1 ? after : before;
+
+        if (state == idle)
+        {
+            uint64_t expected = 0;
+            if (ownSlots[group].compare_exchange_strong (expected, instanceId))
+            {
+                state = waiting;
+                claimedGroup = group;
+                claimedRole = role;
+                again = true;
+                notifyConnectionStatus();
+            }
+        }
+        else if (state == waiting)
+        {
+            if (changed)
+            {
+                release();
+                state = idle;
+                again = true;
+                notifyConnectionStatus();
+            }
+            else if (oppositeSlots[group].load() != 0)
+            {
+                state = connected;
+                notifyConnectionStatus();
+            }
+        }
+        else if (state == connected)
+        {
+            if (changed)
+            {
+                release();
+                state = idle;
+                again = true;
+                notifyConnectionStatus();
+            }
+            else if (oppositeSlots[group].load() == 0)
+            {
+                state = waiting;
+                notifyConnectionStatus();
+            }
+        }
+
+        lastGroup = group;
+        lastRole = role;
+    }
+}
+
+void Connection::release()
+{
+    if (claimedRole == 0 || claimedRole == 1)
+    {
+        auto& slots = claimedRole == 1 ? before : after;
+        slots[claimedGroup].store (0);
+    }
+
+    claimedGroup = -1;
+    claimedRole = -1;
+}
+
+void Connection::addListener (ConnectionStatusListener* listener)
+{
+    listeners.push_back (listener);
+    listener->onConnectionStatusChanged (state);
+}
+
+void Connection::removeListener (ConnectionStatusListener* listener)
+{
+    listeners.erase (std::remove (listeners.begin(), listeners.end(), listener), listeners.end());
+}
+
+void Connection::notifyConnectionStatus()
+{
+    // A listener may unregister itself from its callback: walk a copy.
+    const auto toNotify = listeners;
+    for (auto* listener : toNotify)
+        listener->onConnectionStatusChanged (state);
+}
+
+juce::String Connection::getStateString (State state)
+{
+    switch (state)
+    {
+        case idle: return "Idle";
+        case waiting: return "Wait for opposit instance";
+        case connected: return "Connected";
+        default: return {};
+    }
+}

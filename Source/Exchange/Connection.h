@@ -1,0 +1,76 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+class TavlinAudioProcessor;
+class VandrelParameterForSerialization;
+
+/** Pairs a pre and a post instance of the same group inside one host process.
+
+    Each instance claims its role's slot of its group in a process-wide table with a random id;
+    once the opposite slot holds an id too, the instances are connected. The clock runs every
+    500 ms on the message thread. */
+class Connection : private juce::Timer
+{
+public:
+    enum State
+    {
+        idle = 0,
+        waiting = 1,
+        connected = 2
+    };
+
+    static constexpr int numGroups = 8;
+    static constexpr int clockIntervalMs = 500;
+
+    /** Slot tables, by group: the id of the instance holding the pre (before) or post (after)
+        slot, 0 when free. */
+    static std::atomic<uint64_t> before[numGroups];
+    static std::atomic<uint64_t> after[numGroups];
+
+    explicit Connection (TavlinAudioProcessor& owner);
+
+    /** Stops the clock and frees the held slot; listeners are not told. */
+    ~Connection() override;
+
+    /** One pairing step (message thread). */
+    void onClock();
+
+    /** Message thread. The listener is called back at once with the current state. */
+    void addListener (class ConnectionStatusListener* listener);
+    void removeListener (ConnectionStatusListener* listener);
+    void notifyConnectionStatus();
+
+    State getState() const noexcept { return state; }
+    uint64_t getInstanceId() const noexcept { return instanceId; }
+
+    static juce::String getStateString (State state);
+
+private:
+    void timerCallback() override;
+    void release();
+
+    State state = idle;
+    VandrelParameterForSerialization& parameters;
+    juce::Random random;
+    uint64_t instanceId = 0;
+    int lastGroup = -1;
+    int lastRole = -1;
+    int claimedGroup = -1;
+    int claimedRole = -1;
+    std::vector<ConnectionStatusListener*> listeners;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Connection)
+};
+
+/** Observer of the pairing state. */
+class ConnectionStatusListener
+{
+public:
+    virtual ~ConnectionStatusListener() = default;
+    virtual void onConnectionStatusChanged (Connection::State state) = 0;
+};

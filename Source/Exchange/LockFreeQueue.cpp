@@ -1,0 +1,133 @@
+#include "LockFreeQueue.h"
+
+template <typename SampleType>
+LockFreeQueue<SampleType>::LockFreeQueue (size_t capacityToUse, size_t numChannelsToUse)
+    : capacity ((int) capacityToUse),
+      numChannels ((int) numChannelsToUse),
+      storage (new Sample[capacityToUse * numChannelsToUse]),
+      frame (new SampleType[numChannelsToUse]())
+{
+    jassert (capacity > 1 && numChannels > 0);
+
+    for (size_t i = 0; i < capacityToUse * numChannelsToUse; ++i)
+        storage[i].store (SampleType(), std::memory_order_relaxed);
+}
+
+template <typename SampleType>
+int LockFreeQueue<SampleType>::addToFifo (const SampleType* const* source, int channelsGiven, int numFrames, bool overwrite)
+{
+    if (numFrames <= 0 || numFrames > capacity - 1)
+        return 0;
+
+    const auto written = writeCount.load (std::memory_order_relaxed);
+    auto read = readCount.load (std::memory_order_acquire);
+
+    for (;;)
+    {
+        const auto freeRoom = (uint64_t) (capacity - 1) - (written - read);
+
+        if (freeRoom >= (uint64_t) numFrames)
+            break;
+
+        if (! overwrite)
+            return 0;
+
+        // Discard exactly the oldest frames that are in the way. Fails when the consumer moved
+        // meanwhile; then look again.
+        const auto discarded = read + ((uint64_t) numFrames - freeRoom);
+        if (readCount.compare_exchange_weak (read, discarded, std::memory_order_acq_rel, std::memory_order_acquire))
+            break;
+    }
+
+    // Orders the discard before the stores below for a consumer that checks its copy.
+    std::atomic_thread_fence (std::memory_order_release);
+
+    const auto channelsToWrite = juce::jmin (channelsGiven, numChannels);
+    for (int ch = 0; ch < channelsToWrite; ++ch)
+        for (int i = 0; i < numFrames; ++i)
+            slot (ch, written + (uint64_t) i).store (source[ch][i], std::memory_order_relaxed);
+
+    writeCount.store (written + (uint64_t) numFrames, std::memory_order_release);
+    return numFrames;
+}
+
+template <typename SampleType>
+int LockFreeQueue<SampleType>::readFromFifo (SampleType* const* destination, int channelsWanted, int numFrames, bool consume)
+{
+    const auto channelsToRead = juce::jmin (channelsWanted, numChannels);
+
+    for (;;)
+    {
+        auto read = readCount.load (std::memory_order_acquire);
+        const auto written = writeCount.load (std::memory_order_acquire);
+        const auto ready = (int) (written - read);
+        const auto wanted = numFrames < 0 ? ready : numFrames;
+
+        if (wanted > ready || wanted == 0)
+            return 0;
+
+        if (destination != nullptr)
+            for (int ch = 0; ch < channelsToRead; ++ch)
+                for (int i = 0; i < wanted; ++i)
+                    destination[ch][i] = slot (ch, read + (uint64_t) i).load (std::memory_order_relaxed);
+
+        // If the producer discarded frames while we copied, it may have overwritten them: the
+        // read counter then differs and the copy is repeated with what is there now.
+        std::atomic_thread_fence (std::memory_order_acquire);
+
+        if (consume)
+        {
+            if (readCount.compare_exchange_strong (read, read + (uint64_t) wanted, std::memory_order_acq_rel, std::memory_order_relaxed))
+                return wanted;
+        }
+        else if (readCount.load (std::memory_order_relaxed) == read)
+        {
+            return wanted;
+        }
+    }
+}
+
+template <typename SampleType>
+const SampleType* LockFreeQueue<SampleType>::dequeue()
+{
+    auto* destination = frame.get();
+
+    for (;;)
+    {
+        auto read = readCount.load (std::memory_order_acquire);
+        const auto written = writeCount.load (std::memory_order_acquire);
+
+        if (written == read)
+            return nullptr;
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            destination[ch] = slot (ch, read).load (std::memory_order_relaxed);
+
+        std::atomic_thread_fence (std::memory_order_acquire);
+
+        if (readCount.compare_exchange_strong (read, read + 1, std::memory_order_acq_rel, std::memory_order_relaxed))
+            return destination;
+    }
+}
+
+template <typename SampleType>
+int LockFreeQueue<SampleType>::getNumReady() const
+{
+    const auto read = readCount.load (std::memory_order_acquire);
+    const auto written = writeCount.load (std::memory_order_acquire);
+    return (int) (written - read);
+}
+
+template <typename SampleType>
+void LockFreeQueue<SampleType>::clear()
+{
+    auto read = readCount.load (std::memory_order_acquire);
+
+    // The producer may discard concurrently; it only ever moves the counter forward.
+    while (! readCount.compare_exchange_weak (read, juce::jmax (read, writeCount.load (std::memory_order_acquire)),
+                                              std::memory_order_acq_rel, std::memory_order_acquire))
+    {
+    }
+}
+
+template class LockFreeQueue<float>;

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "AnalysisModeParameters.h"
+#include "ParameterUpdateListener.h"
+#include "SpeAnaOscilloParameter.h"
+
+#include <vector>
+
+/** Analysis modes, the value of `analysisMode`. */
+enum AnalysisMode : int
+{
+    AnalysisSpectrum = 0,
+    AnalysisOscilloscope = 1,
+    AnalysisFrequencyResponse = 2,
+    AnalysisDynamicsTest = 3
+};
+
+/** Output forms of the post instance, the value of `outMixMode`. */
+enum OutMixMode : int
+{
+    OutSelect = 1,
+    OutMix = 2,
+    OutDifference = 3
+};
+
+/** Channel views of the post output, the value of `outChannelMode`. */
+enum OutChannelMode : int
+{
+    ChannelStereo = 0,
+    ChannelLeft = 1,
+    ChannelRight = 2,
+    ChannelMid = 3,
+    ChannelSide = 4
+};
+
+/** The whole settings tree of one instance. Fields are plain values: the editor writes them on
+    the message thread and the audio path reads them (or the other way for the results). */
+class VandrelParameterForSerialization
+{
+public:
+    static constexpr int numGroups = 8;
+    static constexpr int numModeRecords = 3;
+    static constexpr int numAnalysisModes = 4;
+    static constexpr int minScalePercent = 100;
+    static constexpr int maxScalePercent = 200;
+    static constexpr int scalePercentStep = 25;
+
+    VandrelParameterForSerialization();
+    virtual ~VandrelParameterForSerialization() = default;
+
+    VandrelParameterForSerialization (const VandrelParameterForSerialization&) = delete;
+    VandrelParameterForSerialization& operator= (const VandrelParameterForSerialization&) = delete;
+
+    bool isPre = true;
+    int group = 0;
+    bool withAnalyzers = false;
+    float bypassGain = 1.0f;
+    float passGain = 1.0f;
+    bool muteOut = false;
+    int outMixMode = OutSelect;
+    int outChannelMode = ChannelStereo;
+    int analysisMode = AnalysisSpectrum;
+    VandrelParameterForSpecicAnalysisMode analysisModeParameters[numModeRecords];
+    VandrelParameterForSpecicAnalysisMode* parameterForMode[numAnalysisModes];
+    int usedLatency = 0;
+    int usedRoughLatencyOffset = 0;
+    bool gainMatchContiguousMode = false;
+    bool gainMatchTargetIsPost = true;
+    bool overallbypassed = false;
+    bool bypassIngredients = false;
+    int scalePercent = 100;
+    bool phaseInvert = false; // not persisted
+    SpeAnaOscilloParameter speAnaOscillo;
+
+    /** The record of the current analysis mode. */
+    VandrelParameterForSpecicAnalysisMode& currentModeRecord();
+
+    void addListener (ParameterUpdateListener* listener);
+    void removeListener (ParameterUpdateListener* listener);
+    const std::vector<ParameterUpdateListener*>& getListeners() const { return listeners; }
+
+    /** Builds "ParameterForSerialization"; the caller owns the element. */
+    juce::XmlElement* serialize() const;
+
+    /** Restores from "ParameterForSerialization". Missing attributes take their defaults, missing
+        children leave their records as they are, and values used as indices or sizes are
+        brought into the range the window offers. */
+    void deserialize (const juce::XmlElement* element);
+
+private:
+    std::vector<ParameterUpdateListener*> listeners;
+
+    JUCE_LEAK_DETECTOR (VandrelParameterForSerialization)
+};

@@ -1,0 +1,13 @@
+# Local sanitizer builds:  -DTAVLIN_SANITIZER=address  (ASan + UBSan)  or  =thread  (TSan).
+set(TAVLIN_SANITIZER "" CACHE STRING "Sanitizer: empty, address or thread")
+set_property(CACHE TAVLIN_SANITIZER PROPERTY STRINGS "" address thread)
+
+if(TAVLIN_SANITIZER STREQUAL "address")
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+elseif(TAVLIN_SANITIZER STREQUAL "thread")
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+elseif(NOT TAVLIN_SANITIZER STREQUAL "")
+    message(FATAL_ERROR "TAVLIN_SANITIZER must be empty, 'address' or 'thread'")
+endif()

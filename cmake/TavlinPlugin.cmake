@@ -1,0 +1,82 @@
+# The plug-in. Its shared-code target `Tavlin` is the one library of the project: it compiles
+# the JUCE modules and all of our non-format code once. The VST3, LV2 and Standalone wrappers,
+# the tests, the benchmarks and the tools link it.
+
+if(APPLE)
+    set(TAVLIN_FORMATS AU VST3 Standalone)
+else()
+    set(TAVLIN_FORMATS VST3 LV2 Standalone)
+endif()
+
+set(TAVLIN_LV2_URI "urn:orlo-audio:tavlin")
+
+juce_add_plugin(Tavlin
+    COMPANY_NAME "ORLO AUDIO"
+    PRODUCT_NAME "Tavlin"
+    VERSION 1.1.0
+    BUNDLE_ID "audio.orlo.tavlin"
+    PLUGIN_MANUFACTURER_CODE Orlo
+    PLUGIN_CODE Tavl
+    FORMATS ${TAVLIN_FORMATS}
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+    NEEDS_CURL TRUE
+    NEEDS_WEB_BROWSER FALSE
+    COPY_PLUGIN_AFTER_BUILD FALSE
+    LV2URI "${TAVLIN_LV2_URI}"
+    VST3_CATEGORIES Fx Analyzer
+    AU_MAIN_TYPE kAudioUnitType_Effect)
+
+file(GLOB_RECURSE TAVLIN_SOURCES CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/Source/*.cpp"
+    "${CMAKE_SOURCE_DIR}/OrloCommon/*.cpp")
+target_sources(Tavlin PRIVATE ${TAVLIN_SOURCES})
+
+if(EXISTS "${CMAKE_SOURCE_DIR}/Resources/BinaryData.cmake")
+    include("${CMAKE_SOURCE_DIR}/Resources/BinaryData.cmake")
+endif()
+
+target_include_directories(Tavlin PUBLIC
+    "${CMAKE_SOURCE_DIR}/Source"
+    "${CMAKE_SOURCE_DIR}/OrloCommon")
+
+target_compile_definitions(Tavlin PUBLIC
+    # Debian's JUCE writes the product name as the LV2 URI unless the plug-in defines it.
+    "JucePlugin_LV2URI=\"${TAVLIN_LV2_URI}\""
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=1
+    JUCE_DSP_USE_STATIC_FFTW=1
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    # The command-line chain tool hosts third-party plug-ins through the same library.
+    JUCE_PLUGINHOST_VST3=1
+    JUCE_PLUGINHOST_LV2=1
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    TAVLIN_VERSION_STRING="${PROJECT_VERSION}")
+
+target_link_libraries(Tavlin
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_processors
+        juce::juce_audio_formats
+        juce::juce_audio_devices
+        juce::juce_dsp
+        juce::juce_gui_extra
+        juce::juce_opengl
+    PUBLIC
+        PkgConfig::TAVLIN_SYSTEM_LIBS
+        PkgConfig::TAVLIN_FFTW
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+
+# Code that links the library (tests, tools) sees the same module headers and configuration.
+target_include_directories(Tavlin INTERFACE $<TARGET_PROPERTY:Tavlin,INCLUDE_DIRECTORIES>)
+target_compile_definitions(Tavlin INTERFACE $<TARGET_PROPERTY:Tavlin,COMPILE_DEFINITIONS>)
+
+set_target_properties(Tavlin PROPERTIES
+    POSITION_INDEPENDENT_CODE ON
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)

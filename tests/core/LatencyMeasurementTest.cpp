@@ -1,0 +1,121 @@
+#include "PairRunner.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct MeasurementCase
+{
+    int delay;
+    double sampleRate;
+    int blockSize;
+};
+
+std::string caseName (const testing::TestParamInfo<MeasurementCase>& info)
+{
+    return "delay" + std::to_string (info.param.delay) + "_" + std::to_string ((int) info.param.sampleRate)
+           + "Hz_block" + std::to_string (info.param.blockSize);
+}
+
+class LatencyMeasurement : public testing::TestWithParam<MeasurementCase>
+{
+};
+
+TEST_P (LatencyMeasurement, FindsTheChainsDelayExactlyAndNullsTheDifference)
+{
+    const auto [delay, sampleRate, blockSize] = GetParam();
+    PairRunner runner ({ sampleRate, blockSize, 2, 0 });
+    ChainFixtures::DelayChain chain (delay, 2);
+    runner.harness.setChain ([&chain] (juce::AudioBuffer<float>& b) { chain (b); });
+    ASSERT_TRUE (runner.start());
+    runner.run (blockSize * 4, 0.1f);
+
+    auto& post = runner.harness.getPost();
+    runner.harness.pressLatencyCorrection();
+
+    // The delay changes only in the block after the one that ends the countdown.
+    bool countdownEnded = false;
+    for (int guard = 0; guard < 1000000 && ! countdownEnded; ++guard)
+    {
+        runner.block (0.1f);
+        countdownEnded = post.measurementCountdown.load() <= 0;
+        ASSERT_EQ (post.delayLine.getDelay(), 0);
+    }
+    runner.block (0.1f);
+    EXPECT_EQ (post.parameters.usedLatency, delay);
+    EXPECT_EQ (post.delayLine.getDelay(), delay);
+
+    // With the bypassed signal aligned, the difference of a delay-only chain is exactly silent.
+    post.parameters.outMixMode = OutDifference;
+    runner.run (delay + 2 * blockSize, 0.1f);
+    for (int block = 0; block < 8; ++block)
+    {
+        runner.block (0.1f);
+        for (const auto& channel : runner.output)
+            for (auto sample : channel)
+                ASSERT_EQ (sample, 0.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Chains, LatencyMeasurement,
+                          testing::ValuesIn ([] {
+                              std::vector<MeasurementCase> cases;
+                              for (const auto delay : { 0, 1, 64, 1000, 12345, 40000 })
+                                  for (const auto rate : { 44100.0, 48000.0 })
+                                      for (const auto block : { 64, 512 })
+                                          cases.push_back ({ delay, rate, block });
+                              return cases;
+                          }()),
+                          caseName);
+
+TEST (LatencyMeasurement, AGainInTheChainLeavesExactlyItsResidual)
+{
+    constexpr int delay = 300;
+    constexpr float gain = 0.8f;
+    PairRunner runner ({ 48000.0, 256, 2, 0 });
+    ChainFixtures::DelayChain chain (delay, 2, gain);
+    runner.harness.setChain ([&chain] (juce::AudioBuffer<float>& b) { chain (b); });
+    ASSERT_TRUE (runner.start());
+    runner.measureLatency();
+    ASSERT_EQ (runner.harness.getPost().parameters.usedLatency, delay);
+
+    runner.harness.getPost().parameters.outMixMode = OutDifference;
+
+    // Keep the input of the last blocks to know what the chain saw `delay` samples ago.
+    std::vector<std::vector<float>> history (2);
+    for (int block = 0; block < 20; ++block)
+    {
+        runner.block (0.2f);
+        for (int ch = 0; ch < 2; ++ch)
+            history[(size_t) ch].insert (history[(size_t) ch].end(), runner.input[(size_t) ch].begin(), runner.input[(size_t) ch].end());
+    }
+
+    const auto total = (int) history[0].size();
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 256; ++i)
+        {
+            const auto x = history[(size_t) ch][(size_t) (total - 256 + i - delay)];
+            ASSERT_EQ (runner.output[(size_t) ch][(size_t) i], gain * x - x) << "channel " << ch << " sample " << i;
+        }
+}
+
+TEST (LatencyMeasurement, FindsTheDelayThroughAnEqAClipperAndGain)
+{
+    for (const auto delay : { 0, 1000, 12345 })
+    {
+        SCOPED_TRACE (delay);
+        PairRunner runner ({ 48000.0, 512, 2, 0 });
+        ChainFixtures::DelayChain delayChain (delay, 2);
+        ChainFixtures::PeakEq eq (48000.0, 2);
+        runner.harness.setChain ([&] (juce::AudioBuffer<float>& b) {
+            delayChain (b);
+            eq (b);
+            ChainFixtures::softClip (b);
+            b.applyGain (juce::Decibels::decibelsToGain (6.0f));
+        });
+        ASSERT_TRUE (runner.start());
+        runner.measureLatency (0.1f);
+        EXPECT_EQ (runner.harness.getPost().parameters.usedLatency, delay);
+    }
+}
+} // namespace

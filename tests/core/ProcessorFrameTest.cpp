@@ -1,0 +1,103 @@
+#include "Core/PluginProcessor.h"
+#include "TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Set = juce::AudioChannelSet;
+
+TEST (ProcessorFrame, AnswersTheHostsIdentityQuestions)
+{
+    TavlinAudioProcessor processor;
+
+    EXPECT_EQ (processor.getName(), "Tavlin");
+    EXPECT_FALSE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_FALSE (processor.isMidiEffect());
+    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_TRUE (processor.getProgramName (0).isEmpty());
+    EXPECT_TRUE (processor.hasEditor());
+
+    processor.setCurrentProgram (3);
+    processor.changeProgramName (0, "x");
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_TRUE (processor.getProgramName (0).isEmpty());
+
+    ASSERT_EQ (processor.getBusCount (true), 1);
+    ASSERT_EQ (processor.getBusCount (false), 1);
+    EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (processor.getMainBusNumInputChannels(), 2);
+    EXPECT_EQ (processor.getMainBusNumOutputChannels(), 2);
+}
+
+TEST (ProcessorFrame, CreatesAnEditor)
+{
+    TavlinAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_GT (editor->getWidth(), 0);
+}
+
+struct LayoutCase
+{
+    Set input;
+    Set output;
+    bool accepted;
+};
+
+class BusLayout : public testing::TestWithParam<LayoutCase>
+{
+};
+
+TEST_P (BusLayout, IsAcceptedOnlyForEqualMonoOrStereo)
+{
+    TavlinAudioProcessor processor;
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (GetParam().input);
+    layout.outputBuses.add (GetParam().output);
+
+    EXPECT_EQ (processor.checkBusesLayoutSupported (layout), GetParam().accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P (Layouts, BusLayout,
+                          testing::Values (LayoutCase { Set::mono(), Set::mono(), true },
+                                           LayoutCase { Set::stereo(), Set::stereo(), true },
+                                           LayoutCase { Set::mono(), Set::stereo(), false },
+                                           LayoutCase { Set::stereo(), Set::mono(), false },
+                                           LayoutCase { Set::createLCR(), Set::createLCR(), false },
+                                           LayoutCase { Set::quadraphonic(), Set::quadraphonic(), false },
+                                           LayoutCase { Set::create5point1(), Set::stereo(), false },
+                                           LayoutCase { Set::disabled(), Set::disabled(), false }));
+
+TEST (ProcessorFrame, OpensItsLogFileInTheMakersFolderOfTheApplicationData)
+{
+    const auto logFile = juce::File (tavlin::test::temporaryHome())
+                             .getChildFile (".config/ORLO AUDIO/Tavlin/Tavlin.log");
+    {
+        TavlinAudioProcessor processor;
+        EXPECT_EQ (juce::Logger::getCurrentLogger(), processor.logger.get());
+        juce::Logger::writeToLog ("a line from the test");
+    }
+
+    ASSERT_TRUE (logFile.existsAsFile());
+    const auto text = logFile.loadFileAsString();
+    EXPECT_TRUE (text.contains ("Welcome to Tavlin log"));
+    EXPECT_TRUE (text.contains ("a line from the test"));
+}
+
+TEST (ProcessorFrame, DestroyingAnInstanceLeavesNoCurrentLogger)
+{
+    auto first = std::make_unique<TavlinAudioProcessor>();
+    auto second = std::make_unique<TavlinAudioProcessor>();
+    EXPECT_EQ (juce::Logger::getCurrentLogger(), second->logger.get());
+
+    second.reset();
+    EXPECT_EQ (juce::Logger::getCurrentLogger(), nullptr);
+    first.reset();
+    EXPECT_EQ (juce::Logger::getCurrentLogger(), nullptr);
+}
+} // namespace

@@ -1,0 +1,21 @@
+#include "TemporaryHome.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+int main(int argc, char** argv)
+{
+    tavlin::test::redirectHomeToTemporaryFolder();
+    testing::InitGoogleTest(&argc, argv);
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = RUN_ALL_TESTS();
+    }
+
+    std::error_code ignored;
+    std::filesystem::remove_all(tavlin::test::temporaryHome(), ignored);
+    return result;
+}

@@ -22,11 +22,14 @@ struct PairRunner
         random.setSeed (1234);
     }
 
-    /** Connects and prepares the pair. */
+    /** Prepares and connects the pair, then runs one silent block, which serves the post
+        instance's connection requests (it clears the exchange). */
     bool start()
     {
         harness.prepare();
-        return harness.pair();
+        const auto paired = harness.pair();
+        block();
+        return paired;
     }
 
     /** Input: noise of the given peak on every channel (different per channel), or silence. */

@@ -18,7 +18,7 @@ std::unique_ptr<juce::XmlElement> parameterElement (TavlinAudioProcessor& proces
     EXPECT_NE (root, nullptr);
     EXPECT_EQ (root->getTagName(), "Tavlin");
     EXPECT_EQ (root->getNumChildElements(), 1);
-    return std::unique_ptr<juce::XmlElement> (root->removeChildElement (root->getChildElement (0), false));
+    return std::make_unique<juce::XmlElement> (*root->getChildElement (0));
 }
 
 void restoreText (TavlinAudioProcessor& processor, const juce::String& text)
@@ -172,12 +172,12 @@ TEST (StateDocument, RoundTripRestoresEveryPersistedField)
     TavlinAudioProcessor original;
     setNonDefaults (original.parameters);
 
-    // Guard the fixture: every attribute really is away from its default.
+    // Guard the fixture: every attribute but the role really is away from its default.
     TavlinAudioProcessor defaults;
     defaults.parameters.isPre = false;
     juce::StringArray equal;
     collectEqualAttributes (*parameterElement (original), *parameterElement (defaults), equal);
-    EXPECT_TRUE (equal.isEmpty()) << equal.joinIntoString (", ");
+    EXPECT_EQ (equal, juce::StringArray ("ParameterForSerialization.isPre")) << equal.joinIntoString (", ");
 
     const auto block = saveState (original);
     TavlinAudioProcessor restored;

@@ -1,0 +1,266 @@
+#include "PairRunner.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+//==============================================================================
+// Channel views, applied to the processed and the bypassed signal alike.
+
+struct ViewCase
+{
+    int mode;
+    int numChannels;
+    float expectedLeft;  // for input left = 0.5, right = 0.25
+    float expectedRight;
+};
+
+class ChannelView : public testing::TestWithParam<ViewCase>
+{
+};
+
+TEST_P (ChannelView, ShapesBothSignals)
+{
+    const auto c = GetParam();
+
+    for (const bool bypassed : { false, true })
+    {
+        PairRunner runner ({ 48000.0, 64, c.numChannels, 0 });
+        ASSERT_TRUE (runner.start());
+        auto& post = runner.harness.getPost();
+        post.parameters.outChannelMode = c.mode;
+        post.parameters.bypassIngredients = bypassed;
+
+        runner.input[0].assign (64, 0.5f);
+        if (c.numChannels == 2)
+            runner.input[1].assign (64, 0.25f);
+        runner.harness.processBlock (runner.inputPointers.data(), runner.outputPointers.data(), 64);
+
+        SCOPED_TRACE (bypassed ? "bypassed" : "processed");
+        EXPECT_EQ (runner.output[0][10], c.expectedLeft);
+        if (c.numChannels == 2)
+            EXPECT_EQ (runner.output[1][10], c.expectedRight);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Views, ChannelView,
+                          testing::Values (ViewCase { ChannelStereo, 2, 0.5f, 0.25f },
+                                           ViewCase { ChannelLeft, 2, 0.5f, 0.5f },
+                                           ViewCase { ChannelRight, 2, 0.25f, 0.25f },
+                                           ViewCase { ChannelMid, 2, 0.75f, 0.75f },
+                                           ViewCase { ChannelSide, 2, 0.25f, 0.25f },
+                                           ViewCase { ChannelStereo, 1, 0.5f, 0.0f },
+                                           ViewCase { ChannelLeft, 1, 0.5f, 0.0f },
+                                           ViewCase { ChannelRight, 1, 0.0f, 0.0f },
+                                           ViewCase { ChannelMid, 1, 0.5f, 0.0f },
+                                           ViewCase { ChannelSide, 1, 0.5f, 0.0f }));
+
+//==============================================================================
+// Output forms on a pair without plug-ins in between: processed = bypassed = input.
+
+struct OutputCase
+{
+    const char* name;
+    int outMixMode;
+    bool bypassIngredients, muteOut, phaseInvert;
+    int analysisMode;
+    float bypassGain, passGain;
+    float expected; // for an input sample of 0.5
+};
+
+class OutputForm : public testing::TestWithParam<OutputCase>
+{
+};
+
+TEST_P (OutputForm, FollowsTheSettings)
+{
+    const auto c = GetParam();
+    PairRunner runner ({ 48000.0, 128, 2, 0 });
+    ASSERT_TRUE (runner.start());
+    auto& p = runner.harness.getPost().parameters;
+    p.outMixMode = c.outMixMode;
+    p.bypassIngredients = c.bypassIngredients;
+    p.muteOut = c.muteOut;
+    p.phaseInvert = c.phaseInvert;
+    p.analysisMode = c.analysisMode;
+    p.bypassGain = c.bypassGain;
+    p.passGain = c.passGain;
+
+    for (auto& channel : runner.input)
+        channel.assign (128, 0.5f);
+    runner.harness.processBlock (runner.inputPointers.data(), runner.outputPointers.data(), 128);
+
+    EXPECT_FLOAT_EQ (runner.output[0][5], c.expected);
+    EXPECT_FLOAT_EQ (runner.output[1][127], c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (Forms, OutputForm,
+                          testing::Values (OutputCase { "processed", OutSelect, false, false, false, 0, 0.5f, 1.0f, 0.5f },
+                                           OutputCase { "bypassed", OutSelect, true, false, false, 0, 0.5f, 1.0f, 0.25f },
+                                           OutputCase { "mix", OutMix, false, false, false, 0, 1.0f, 0.5f, 0.375f },
+                                           OutputCase { "difference", OutDifference, false, false, false, 0, 1.0f, 1.0f, 0.0f },
+                                           OutputCase { "differenceWithGain", OutDifference, false, false, false, 0, 1.0f, 2.0f, 0.5f },
+                                           OutputCase { "phaseInverted", OutSelect, false, false, true, 0, 1.0f, 1.0f, -0.5f },
+                                           OutputCase { "invertedDifference", OutDifference, false, false, true, 0, 1.0f, 1.0f, -1.0f },
+                                           OutputCase { "muted", OutDifference, false, true, false, 0, 1.0f, 2.0f, 0.0f },
+                                           OutputCase { "frequencyResponse", OutSelect, false, false, false, 2, 1.0f, 1.0f, 0.0f },
+                                           OutputCase { "unknownForm", 9, true, false, false, 0, 1.0f, 1.0f, 0.5f }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (AudioPath, FrequencyResponseModeStillFeedsBothAnalyzerQueues)
+{
+    PairRunner runner ({ 48000.0, 128, 2, 0 });
+    ASSERT_TRUE (runner.start());
+    auto& post = runner.harness.getPost();
+    post.parameters.analysisMode = AnalysisFrequencyResponse;
+    post.spectrumQueue.clear();
+    post.scopeQueue.clear();
+
+    for (auto& channel : runner.input)
+        channel.assign (128, 0.5f);
+    runner.harness.processBlock (runner.inputPointers.data(), runner.outputPointers.data(), 128);
+
+    EXPECT_EQ (runner.output[0][0], 0.0f);
+    for (auto* queue : { &post.spectrumQueue, &post.scopeQueue })
+    {
+        ASSERT_EQ (queue->getNumReady(), 128);
+        const auto* frame = queue->dequeue();
+        EXPECT_EQ (frame[0], 0.5f); // processed left
+        EXPECT_EQ (frame[1], 0.5f); // processed right
+        EXPECT_EQ (frame[2], 0.5f); // bypassed left
+        EXPECT_EQ (frame[3], 0.5f); // bypassed right
+    }
+}
+
+TEST (AudioPath, AFullAnalyzerQueueDropsWholeBlocks)
+{
+    PairRunner runner ({ 48000.0, 4000, 1, 0 });
+    ASSERT_TRUE (runner.start());
+    runner.run (4000 * 12, 0.1f);
+
+    const auto ready = runner.harness.getPost().spectrumQueue.getNumReady();
+    EXPECT_EQ (ready, 44000) << "11 blocks fit into 44099 frames, the rest were dropped whole";
+}
+
+TEST (AudioPath, WithoutPartnerThePostPassesItsInputThrough)
+{
+    TavlinAudioProcessor post;
+    post.parameters.isPre = false;
+    post.parameters.group = 6;
+    post.prepareToPlay (48000.0, 64);
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::Random random (3);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 64; ++i)
+            buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+    juce::AudioBuffer<float> original (buffer);
+
+    juce::MidiBuffer midi;
+    post.processBlock (buffer, midi);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 64; ++i)
+            ASSERT_EQ (buffer.getSample (ch, i), original.getSample (ch, i));
+}
+
+//==============================================================================
+// The pre instance.
+
+TEST (PreInstance, OutputsAndPublishesItsInputOrTheGenerator)
+{
+    PairRunner runner ({ 48000.0, 256, 2, 0 });
+    ASSERT_TRUE (runner.start());
+    auto& pre = runner.harness.getPre();
+    auto& post = runner.harness.getPost();
+    post.parameters.bypassIngredients = true; // hear what the pre instance published
+
+    for (auto& channel : runner.input)
+        channel.assign (256, 0.125f);
+    runner.harness.processBlock (runner.inputPointers.data(), runner.outputPointers.data(), 256);
+    EXPECT_EQ (runner.output[0][100], 0.125f);
+
+    // The post side switches the pre instance to a 1 kHz sine.
+    auto& settings = post.parameters.analysisModeParameters[0].shared;
+    settings.inputSwitchToSG = true;
+    settings.generatorSettings.sgType = SignalSine;
+    settings.generatorSettings.level = 0.5;
+    post.publishSharedParam (settings);
+
+    runner.harness.processBlock (runner.inputPointers.data(), runner.outputPointers.data(), 256);
+    EXPECT_TRUE (pre.parameters.analysisModeParameters[0].shared.inputSwitchToSG);
+    EXPECT_EQ (pre.parameters.analysisModeParameters[0].shared.generatorSettings.sgType, SignalSine);
+    EXPECT_EQ (runner.output[0][0], 0.0f);
+    EXPECT_NEAR (runner.output[0][1], 0.5f * std::sin (2.0 * juce::MathConstants<double>::pi / 48.0), 1e-6);
+    EXPECT_EQ (runner.output[0][37], runner.output[1][37]);
+
+    // The generator input switch signal turns it off again.
+    TavlinAudioProcessor::intSignalling[0] = 0;
+    TavlinAudioProcessor::genericSignalling[0] = SignalInputSwitch;
+    runner.harness.processBlock (runner.inputPointers.data(), runner.outputPointers.data(), 256);
+    EXPECT_FALSE (pre.parameters.analysisModeParameters[0].shared.inputSwitchToSG);
+    EXPECT_EQ (runner.output[0][100], 0.125f);
+}
+
+TEST (PreInstance, PlaysAQuietNoiseBurstForFourSecondsAfterTheMeasureSignal)
+{
+    PairRunner runner ({ 44100.0, 441, 2, 0 });
+    ASSERT_TRUE (runner.start());
+    auto& pre = runner.harness.getPre();
+    runner.harness.getPost().parameters.bypassIngredients = true;
+
+    TavlinAudioProcessor::genericSignalling[0] = SignalMeasureBurst;
+    float peak = 0.0f;
+
+    for (int block = 0; block < 400; ++block)
+    {
+        for (auto& channel : runner.input)
+            channel.assign (441, 0.9f);
+        runner.harness.processBlock (runner.inputPointers.data(), runner.outputPointers.data(), 441);
+
+        for (int i = 0; i < 441; ++i)
+        {
+            ASSERT_EQ (runner.output[0][(size_t) i], runner.output[1][(size_t) i]);
+            peak = std::max (peak, std::abs (runner.output[0][(size_t) i]));
+        }
+        ASSERT_LE (peak, 0.0031623f);
+    }
+
+    EXPECT_GT (peak, 0.003f);
+    EXPECT_LE (pre.measurementCountdown.load(), 0);
+
+    runner.harness.processBlock (runner.inputPointers.data(), runner.outputPointers.data(), 441);
+    EXPECT_EQ (runner.output[0][0], 0.9f) << "back to the input after 4 s";
+}
+
+TEST (PreInstance, OnlyTheLastOfTwoSignalsIsServed)
+{
+    PairRunner runner ({ 48000.0, 128, 2, 0 });
+    ASSERT_TRUE (runner.start());
+    auto& post = runner.harness.getPost();
+    runner.block();
+
+    TavlinAudioProcessor::genericSignalling[0].store (SignalMeasureBurst);
+    auto settings = post.parameters.analysisModeParameters[0].shared;
+    settings.generatorSettings.frequency = 123.0;
+    post.publishSharedParam (settings);
+
+    runner.block();
+    EXPECT_EQ (runner.harness.getPre().measurementCountdown.load(), 0) << "the burst was replaced";
+    EXPECT_EQ (runner.harness.getPre().parameters.analysisModeParameters[0].shared.generatorSettings.frequency, 123.0);
+}
+
+TEST (PreInstance, ABlockLongerThanPreparedIsProcessedWhole)
+{
+    PairRunner runner ({ 48000.0, 10000, 2, 0 });
+    runner.harness.prepare();
+    ASSERT_TRUE (runner.harness.pair());
+    // Prepared for 10000, the processors work in pieces of at most 4096 frames.
+    runner.harness.getPost().parameters.outMixMode = OutDifference;
+    runner.run (10000 * 3, 0.3f);
+
+    for (const auto& channel : runner.output)
+        for (auto sample : channel)
+            ASSERT_EQ (sample, 0.0f);
+}
+} // namespace

@@ -1,0 +1,79 @@
+#include "AllocationCounter.h"
+#include "PairRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace
+{
+// Both roles through every phase a user can reach from the window: measurement, gain match in
+// both modes, each generator type, every output form and channel view, and block sizes from 1
+// to 4096 frames in random order. Not one heap allocation may happen on the audio thread.
+TEST (RealtimeSafety, ProcessBlockOfBothRolesNeverAllocates)
+{
+    AllocationCounter::arm();
+    auto probe = std::make_unique<int> (1);
+    ASSERT_EQ (AllocationCounter::disarm(), 1u) << "the counter must see allocations";
+
+    PairHarness harness ({ 48000.0, 4096, 2, 0 });
+    ChainFixtures::DelayChain chain (1234, 2);
+    harness.setChain ([&chain] (juce::AudioBuffer<float>& b) { chain (b); });
+    harness.prepare();
+    ASSERT_TRUE (harness.pair());
+
+    std::vector<float> left (4096), right (4096);
+    float* channels[2] = { left.data(), right.data() };
+    juce::Random noise (5);
+    std::mt19937 random (11);
+    auto& post = harness.getPost();
+
+    const int generatorTypes[] = { SignalSine, SignalWhiteNoise, SignalImpulseTrain, SignalTwoStepSine, SignalWaveFile, SignalOff };
+    auto published = post.parameters.analysisModeParameters[0].shared;
+    published.inputSwitchToSG = true;
+    published.generatorSettings.setFilename ("/nonexistent/tavlin-test.wav");
+
+    size_t allocations = 0;
+    long frames = 0;
+
+    for (int step = 0; step < 2500; ++step)
+    {
+        const auto n = std::uniform_int_distribution<int> (1, 4096) (random);
+        for (int i = 0; i < n; ++i)
+        {
+            left[(size_t) i] = noise.nextFloat() - 0.5f;
+            right[(size_t) i] = noise.nextFloat() - 0.5f;
+        }
+
+        // What the window would do between blocks (on its own thread in a host).
+        if (step == 10)
+            harness.pressLatencyCorrection();
+        if (step % 200 == 150)
+            harness.pressMatchGain();
+        if (step % 97 == 0)
+        {
+            published.generatorSettings.sgType = generatorTypes[(step / 97) % 6];
+            post.publishSharedParam (published);
+        }
+        post.parameters.gainMatchContiguousMode = (step / 300) % 2 == 1;
+        post.parameters.outMixMode = 1 + (step / 50) % 3;
+        post.parameters.outChannelMode = (step / 70) % 5;
+        post.parameters.phaseInvert = (step / 40) % 2 == 1;
+        if (step % 500 == 499)
+        {
+            post.applyUsedLatencyRequest = true;
+            post.flushExchangeRequest = true;
+            post.latencyEstimator.requestCounterReset();
+        }
+
+        AllocationCounter::arm();
+        harness.processBlock (channels, channels, n);
+        allocations += AllocationCounter::disarm();
+        frames += n;
+    }
+
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_GT (frames, 48000L * 30) << "long enough for a whole measurement";
+    EXPECT_EQ (post.parameters.usedLatency, 1234);
+}
+} // namespace

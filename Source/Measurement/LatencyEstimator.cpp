@@ -1,0 +1,329 @@
+#include "LatencyEstimator.h"
+
+#include "RealtimeDebugLog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+LatencyEstimator::LatencyEstimator (int order)
+    : fftOrder (order),
+      fftSize (1 << order),
+      histogram ((size_t) (1 << order), 0),
+      fft (order),
+      x ((size_t) (2 << order), 0.0f),
+      y ((size_t) (2 << order), 0.0f),
+      z ((size_t) (2 << order), 0.0f)
+{
+    reset (44100.0f);
+    thread->addTimeSliceClient (&dumpWriter);
+}
+
+LatencyEstimator::~LatencyEstimator()
+{
+    thread->removeTimeSliceClient (&dumpWriter);
+
+    // A dump requested just before destruction is still written.
+    if (dumpState.load() == dumpPending)
+        writeDumpFile();
+}
+
+int LatencyEstimator::historyLengthFor (float rate) const noexcept
+{
+    if (! (rate > 0.0f))
+        return fftSize;
+
+    return (int) (2.0f * rate * rangeSeconds + (float) fftSize);
+}
+
+//==============================================================================
+void LatencyEstimator::reset (float newSampleRate)
+{
+    const auto length = historyLengthFor (newSampleRate);
+
+    if (length > (int) historyA.size())
+    {
+        // The dump snapshot shares this storage's size: let a running write finish first.
+        while (dumpState.load() == dumpPending && thread->isThreadRunning())
+            juce::Thread::sleep (1);
+
+        historyA.assign ((size_t) length, 0.0f);
+        historyB.assign ((size_t) length, 0.0f);
+        dumpA.assign ((size_t) length, 0.0f);
+        dumpB.assign ((size_t) length, 0.0f);
+
+        modeRequests.store (0);
+        applyReset (newSampleRate, length);
+        return;
+    }
+
+    requestedSampleRate.store (newSampleRate);
+
+    // A reset supersedes a fine request queued before it.
+    auto bits = modeRequests.load();
+    while (! modeRequests.compare_exchange_weak (bits, (bits & ~(uint32_t) fineRequested) | resetRequested))
+    {
+    }
+}
+
+void LatencyEstimator::startRoughMode (float newSampleRate)
+{
+    modeRequests.store (0);
+
+    const auto length = std::min (historyLengthFor (newSampleRate), (int) historyA.size());
+    applyReset (newSampleRate, length);
+
+    const auto roughInterval = (int) std::ceil ((float) length / (float) fftSize);
+    interval.store (roughInterval);
+    clearHistogram();
+
+    RealtimeDebugLog::post ("Sampling Interval: ", roughInterval);
+}
+
+void LatencyEstimator::swtichToFineMode (int roughLatency)
+{
+    requestedRoughLatency.store (roughLatency);
+    modeRequests.fetch_or (fineRequested);
+}
+
+void LatencyEstimator::resetCounterOnly() noexcept
+{
+    clearHistogram();
+    total.store (0);
+}
+
+void LatencyEstimator::requestCounterReset() noexcept
+{
+    counterResetRequest.store (true);
+}
+
+//==============================================================================
+void LatencyEstimator::applyReset (float newSampleRate, int length) noexcept
+{
+    sampleRate = newSampleRate;
+    historyLength.store (length);
+    std::fill (historyA.begin(), historyA.begin() + length, 0.0f);
+    std::fill (historyB.begin(), historyB.begin() + length, 0.0f);
+    writePosA = 0;
+    writePosB = 0;
+
+    interval.store (1);
+    fineOffset.store (0);
+    clearHistogram();
+    average.reset();
+    total.store (0);
+}
+
+void LatencyEstimator::applyFineMode (int roughLatency) noexcept
+{
+    interval.store (1);
+    fineOffset.store (roughLatency);
+    clearHistogram();
+    average.reset();
+}
+
+void LatencyEstimator::serveRequests() noexcept
+{
+    const auto bits = modeRequests.exchange (0);
+
+    if ((bits & resetRequested) != 0)
+    {
+        const auto rate = requestedSampleRate.load();
+        applyReset (rate, std::min (historyLengthFor (rate), (int) historyA.size()));
+    }
+
+    if ((bits & fineRequested) != 0)
+        applyFineMode (requestedRoughLatency.load());
+
+    if (counterResetRequest.exchange (false))
+        resetCounterOnly();
+}
+
+void LatencyEstimator::clearHistogram() noexcept
+{
+    std::fill (histogram.begin(), histogram.end(), (uint64_t) 0);
+    mostLikelyLatency.store (0);
+    mostLikelyIndex = gridIndexOf (0);
+}
+
+int LatencyEstimator::gridIndexOf (int64_t value) const noexcept
+{
+    const auto step = (int64_t) interval.load();
+    const auto offset = (int64_t) fineOffset.load() + fftSize / 8;
+    const auto distance = value - offset;
+
+    if (distance % step != 0)
+        return -1;
+
+    const auto k = distance / step;
+
+    if (k < -fftSize / 2 || k >= fftSize / 2)
+        return -1;
+
+    return (int) (k + fftSize / 2);
+}
+
+//==============================================================================
+std::pair<int, int> LatencyEstimator::add (const float* processed, const float* bypassed, int numSamples) noexcept
+{
+    serveRequests();
+
+    if (numSamples > 0 && processed != nullptr && bypassed != nullptr)
+    {
+        float sumProcessed = 0.0f, sumBypassed = 0.0f;
+
+        for (int i = 0; i < numSamples; ++i)
+            sumProcessed += processed[i] * processed[i];
+
+        for (int i = 0; i < numSamples; ++i)
+            sumBypassed += bypassed[i] * bypassed[i];
+
+        const auto e = sumProcessed + sumBypassed;
+        const auto level = (float) std::sqrt ((double) e / (2.0 * numSamples));
+
+        if (level > thres)
+        {
+            total.store (total.load() + numSamples);
+
+            const auto length = historyLength.load();
+
+            for (int done = 0; done < numSamples;)
+            {
+                const auto run = std::min (numSamples - done, length - writePosA);
+                std::memcpy (historyA.data() + writePosA, processed + done, sizeof (float) * (size_t) run);
+                std::memcpy (historyB.data() + writePosB, bypassed + done, sizeof (float) * (size_t) run);
+                writePosA = (writePosA + run) % length;
+                writePosB = writePosA;
+                done += run;
+            }
+
+            int index = 0;
+            const auto v = estimate (index);
+
+            average.add ((double) v);
+            ++histogram[(size_t) index];
+
+            const auto countOfMostLikely = mostLikelyIndex >= 0 ? histogram[(size_t) mostLikelyIndex] : (uint64_t) 0;
+
+            if (histogram[(size_t) index] > countOfMostLikely)
+            {
+                mostLikelyLatency.store (v);
+                mostLikelyIndex = index;
+            }
+        }
+    }
+
+    return { mostLikelyLatency.load(), (int) std::round (average.get()) };
+}
+
+void LatencyEstimator::decimateWindow (const std::vector<float>& history, int newest, int step, float* out) const noexcept
+{
+    const auto length = historyLength.load();
+    auto index = newest;
+
+    for (int k = fftSize - 1; k >= 0; --k)
+    {
+        float sum = 0.0f;
+
+        for (int remaining = step; remaining > 0;)
+        {
+            const auto run = std::min (remaining, index + 1);
+            const auto* p = history.data() + index;
+
+            for (int j = 0; j < run; ++j)
+                sum += p[-j];
+
+            index -= run;
+            remaining -= run;
+
+            if (index < 0)
+                index += length;
+        }
+
+        out[k] = sum / (float) step;
+    }
+}
+
+int LatencyEstimator::estimate (int& gridIndex) noexcept
+{
+    const auto n = fftSize;
+    const auto step = interval.load();
+    const auto length = (int64_t) historyLength.load();
+
+    decimateWindow (historyA, (int) ((writePosA - 1 + length) % length), step, x.data());
+
+    // Any fineOffset, however large or negative, lands inside the history.
+    const auto offset = (int64_t) fineOffset.load() + n / 8;
+    const auto startB = (int) ((((int64_t) writePosB - 1 - offset) % length + length) % length);
+    decimateWindow (historyB, startB, step, y.data());
+
+    // The inverse real transform reads only bins 0 to N/2, so the upper half is never formed.
+    fft.performRealOnlyForwardTransform (x.data(), true);
+    fft.performRealOnlyForwardTransform (y.data(), true);
+
+    for (int m = 0; m <= n / 2; ++m)
+    {
+        const auto xr = x[(size_t) (2 * m)], xi = x[(size_t) (2 * m + 1)];
+        const auto yr = y[(size_t) (2 * m)], yi = y[(size_t) (2 * m + 1)];
+        z[(size_t) (2 * m)] = xr * yr + xi * yi;
+        z[(size_t) (2 * m + 1)] = xi * yr - xr * yi;
+    }
+
+    fft.performRealOnlyInverseTransform (z.data());
+
+    auto best = std::numeric_limits<float>::min();
+    int k = 0;
+
+    for (int i = 0; i < n; ++i)
+    {
+        if (z[(size_t) i] > best)
+        {
+            best = z[(size_t) i];
+            k = i;
+        }
+    }
+
+    if (k >= n / 2)
+        k -= n;
+
+    gridIndex = k + n / 2;
+
+    const auto value = (int64_t) step * k + offset;
+    return (int) juce::jlimit ((int64_t) std::numeric_limits<int>::min(), (int64_t) std::numeric_limits<int>::max(), value);
+}
+
+//==============================================================================
+void LatencyEstimator::dump() noexcept
+{
+    if (dumpState.load() != dumpIdle)
+        return;
+
+    dumpLength = historyLength.load();
+    std::copy (historyA.begin(), historyA.begin() + dumpLength, dumpA.begin());
+    std::copy (historyB.begin(), historyB.begin() + dumpLength, dumpB.begin());
+    dumpState.store (dumpPending);
+}
+
+void LatencyEstimator::writeDumpFile()
+{
+    if (auto* file = std::fopen ("dump.csv", "w"))
+    {
+        for (int j = 0; j < dumpLength; ++j)
+            std::fprintf (file, "%e\t%e\n", (double) dumpA[(size_t) j], (double) dumpB[(size_t) j]);
+
+        std::fclose (file);
+    }
+
+    dumpState.store (dumpIdle);
+    finishedDumps.fetch_add (1);
+}
+
+int LatencyEstimator::DumpWriter::useTimeSlice()
+{
+    if (owner.dumpState.load() == dumpPending)
+        owner.writeDumpFile();
+
+    return 50;
+}

@@ -1,0 +1,13 @@
+#include "MovingAverage.h"
+
+void MovingAverage::add (double v) noexcept
+{
+    if (first)
+    {
+        value = v;
+        first = false;
+        return;
+    }
+
+    value = value * (1.0 - alpha) + v * alpha;
+}

@@ -2,6 +2,7 @@
 #include "TestSignals.h"
 
 #include "Measurement/LatencyEstimator.h"
+#include "Measurement/RealtimeDebugLog.h"
 
 #include <gtest/gtest.h>
 
@@ -362,4 +363,28 @@ TEST (MovingAverage, TakesTheFirstValueThenWeighsNewOnesByOneTwentyFirst)
     EXPECT_DOUBLE_EQ (average.get(), 11.0) << "kept until the next value";
     average.add (-4.0);
     EXPECT_DOUBLE_EQ (average.get(), -4.0);
+}
+
+TEST (RealtimeDebugLog, FormatsLinesAndDropsThemWhenFull)
+{
+    // No estimator or generator is alive here, so the measurement thread is not draining.
+    RealtimeDebugLog::drain ([] (const char*) {});
+
+    EXPECT_TRUE (RealtimeDebugLog::post ("Sampling Interval: ", 23));
+    EXPECT_TRUE (RealtimeDebugLog::post ("Fine"));
+    EXPECT_TRUE (RealtimeDebugLog::post ("value ", std::numeric_limits<int>::min()));
+
+    std::vector<std::string> lines;
+    RealtimeDebugLog::drain ([&] (const char* line) { lines.emplace_back (line); });
+    EXPECT_EQ (lines, (std::vector<std::string> { "Sampling Interval: 23", "Fine", "value -2147483648" }));
+
+    int accepted = 0;
+
+    while (RealtimeDebugLog::post ("x") && accepted < 10000)
+        ++accepted;
+
+    EXPECT_EQ (accepted, 256);
+    EXPECT_EQ (RealtimeDebugLog::drain ([] (const char*) {}), 256);
+    EXPECT_TRUE (RealtimeDebugLog::post ("after draining"));
+    RealtimeDebugLog::drain ([] (const char*) {});
 }

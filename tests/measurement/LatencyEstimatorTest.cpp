@@ -109,11 +109,11 @@ INSTANTIATE_TEST_SUITE_P (SignalsRatesAndDelays, LatencyMeasurement,
                           testing::Combine (testing::Values (Material::whiteNoise, Material::musicLike, Material::bandLimited),
                                             testing::Values (44100.0, 48000.0, 96000.0),
                                             testing::Values (0, 1, 511, 512, 4095, 12345, 40000)),
-                          [] (const auto& info)
+                          [] (const auto& testParam)
                           {
-                              return TestSignals::nameOf (std::get<0> (info.param)) + "_"
-                                     + std::to_string ((int) std::get<1> (info.param)) + "Hz_delay"
-                                     + std::to_string (std::get<2> (info.param));
+                              return TestSignals::nameOf (std::get<0> (testParam.param)) + "_"
+                                     + std::to_string ((int) std::get<1> (testParam.param)) + "Hz_delay"
+                                     + std::to_string (std::get<2> (testParam.param));
                           });
 
 //==============================================================================

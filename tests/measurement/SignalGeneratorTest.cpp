@@ -243,11 +243,17 @@ TEST_P (WaveFilePlayback, PlaysTheFileOncePerIntervalThenSilence)
             const auto sample = out.getSample (ch, i);
 
             if (position >= fileLength)
+            {
                 ASSERT_EQ (sample, 0.0f) << "silence expected at " << i;
+            }
             else if (exact)
+            {
                 ASSERT_EQ (sample, 0.5f * rampSample (ch, position, fileLength)) << "at " << i;
+            }
             else if (position >= 16 && position < fileLength - 16)   // away from the resampler's edges
+            {
                 ASSERT_NEAR (sample, 0.5f * rampSample (ch, position, fileLength), 2.0e-3f) << "at " << i;
+            }
         }
     }
 }
@@ -256,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P (Intervals, WaveFilePlayback,
                           testing::Values (WavePlaybackCase { "RepeatEvery3s", 48000.0, 48000.0, 3.0 },
                                            WavePlaybackCase { "CutAtHalfASecond", 48000.0, 48000.0, 0.5 },
                                            WavePlaybackCase { "ResampledTo48k", 44100.0, 48000.0, 3.0 }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testParam) { return std::string (testParam.param.name); });
 
 //==============================================================================
 // A file that cannot be used keeps the previous one playing, without a restart.
@@ -311,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P (Kinds, BadWaveFile,
                                            BadFileCase { "UnreadableFromAudioThread", true, true },
                                            BadFileCase { "MissingFromMessageThread", false, false },
                                            BadFileCase { "UnreadableFromMessageThread", true, false }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testParam) { return std::string (testParam.param.name); });
 
 TEST_F (SignalGeneratorTest, BackgroundLoadStartsWithTheNextBlock)
 {

@@ -55,6 +55,8 @@ target_compile_definitions(Tavlin PUBLIC
     JUCE_PLUGINHOST_VST3=1
     JUCE_PLUGINHOST_LV2=1
     JUCE_STRICT_REFCOUNTEDPOINTER=1
+    # The chain tool pumps the message loop while hosted instances pair.
+    JUCE_MODAL_LOOPS_PERMITTED=1
     TAVLIN_VERSION_STRING="${PROJECT_VERSION}")
 
 target_link_libraries(Tavlin

@@ -1,0 +1,151 @@
+#include "ChainMeasurement.h"
+
+#include "ChainError.h"
+#include "Harness/PairHarness.h"
+
+#include <cmath>
+
+double nullDepthDb (double differenceEnergy, double processedEnergy)
+{
+    if (differenceEnergy <= 0.0)
+        return -300.0;
+    if (processedEnergy <= 0.0)
+        return 300.0;
+    return juce::jlimit (-300.0, 300.0, 10.0 * std::log10 (differenceEnergy / processedEnergy));
+}
+
+namespace
+{
+/** Feeds blocks through the pair and keeps the figures the report needs. */
+class Session
+{
+public:
+    Session (PluginChain& chainToUse, InputSignal& inputToUse, const ChainOptions& options, double totalFrames, ProgressBar& bar)
+        : harness ({ options.sampleRate, options.blockSize, options.numChannels, options.group }),
+          chain (chainToUse), input (inputToUse), progress (bar), plannedFrames (totalFrames),
+          in ((size_t) options.numChannels, std::vector<float> ((size_t) options.blockSize)),
+          out ((size_t) options.numChannels, std::vector<float> ((size_t) options.blockSize))
+    {
+        for (auto& channel : in)
+            inPointers.push_back (channel.data());
+        for (auto& channel : out)
+            outPointers.push_back (channel.data());
+
+        harness.setChain ([this] (juce::AudioBuffer<float>& block) {
+            const auto start = juce::Time::getHighResolutionTicks();
+            chain.process (block);
+            chainTicks += juce::Time::getHighResolutionTicks() - start;
+
+            if (collectNull)
+                for (int ch = 0; ch < block.getNumChannels(); ++ch)
+                    for (int i = 0; i < block.getNumSamples(); ++i)
+                        processedEnergy += (double) block.getSample (ch, i) * block.getSample (ch, i);
+        });
+    }
+
+    PairHarness harness;
+
+    void run (double seconds, const char* phase)
+    {
+        const auto options = harness.getOptions();
+        const auto frames = (int64_t) std::ceil (seconds * options.sampleRate);
+
+        for (int64_t done = 0; done < frames; done += options.blockSize)
+        {
+            input.fill (inPointers.data(), options.numChannels, options.blockSize);
+
+            const auto start = juce::Time::getHighResolutionTicks();
+            harness.processBlock (inPointers.data(), outPointers.data(), options.blockSize);
+            totalTicks += juce::Time::getHighResolutionTicks() - start;
+            processedFrames += options.blockSize;
+
+            if (collectNull)
+                for (const auto& channel : out)
+                    for (auto sample : channel)
+                    {
+                        differenceEnergy += (double) sample * sample;
+                        exact = exact && sample == 0.0f;
+                    }
+
+            progress.update ((double) processedFrames / plannedFrames, phase);
+        }
+    }
+
+    bool collectNull = false;
+    bool exact = true;
+    double processedEnergy = 0.0;
+    double differenceEnergy = 0.0;
+    int64_t processedFrames = 0;
+    int64_t totalTicks = 0;
+    int64_t chainTicks = 0;
+
+private:
+    PluginChain& chain;
+    InputSignal& input;
+    ProgressBar& progress;
+    double plannedFrames;
+    std::vector<std::vector<float>> in, out;
+    std::vector<float*> inPointers, outPointers;
+};
+
+constexpr double settleSeconds = 0.5;
+constexpr double measurementSeconds = 4.2;
+constexpr double gainMatchSeconds = 3.2;
+} // namespace
+
+ChainReport measureChain (PluginChain& chain, InputSignal& input, const ChainOptions& options, ProgressBar& progress)
+{
+    const auto maxLatencySeconds = TavlinAudioProcessor::maxLatencySeconds;
+    const auto plannedSeconds = settleSeconds + measurementSeconds + options.durationSeconds + gainMatchSeconds + 0.5;
+    Session session (chain, input, options, plannedSeconds * options.sampleRate, progress);
+    auto& harness = session.harness;
+    auto& post = harness.getPost();
+
+    ChainReport report;
+    report.chain = chain.describe();
+    report.signal = input.describe();
+    report.sampleRate = options.sampleRate;
+    report.blockSize = options.blockSize;
+    report.numChannels = options.numChannels;
+
+    harness.prepare();
+    report.paired = harness.pair();
+    if (! report.paired)
+        throw ChainError (ChainError::run, "the pre and post instances did not pair");
+
+    // Let the chain settle and deliver its latency reports before the measurement.
+    session.run (settleSeconds, "settling");
+    harness.pressLatencyCorrection();
+    session.run (measurementSeconds, "latency correction");
+    report.measuredLatency = post.parameters.usedLatency;
+
+    // The difference needs the delayed path filled before it can null.
+    post.parameters.outMixMode = OutDifference;
+    const auto fillSeconds = juce::jlimit (0.0, maxLatencySeconds, report.measuredLatency / options.sampleRate);
+    session.run (fillSeconds + 0.1, "aligning");
+
+    session.collectNull = true;
+    session.run (options.durationSeconds, "listening to the difference");
+    session.collectNull = false;
+    report.nullExact = session.exact;
+    report.nullDepthDb = session.exact ? -300.0 : nullDepthDb (session.differenceEnergy, session.processedEnergy);
+
+    post.parameters.outMixMode = OutSelect;
+    harness.pressMatchGain();
+    session.run (gainMatchSeconds, "matching gain");
+    report.gainTargetIsProcessed = post.parameters.gainMatchTargetIsPost;
+    report.passGain = post.parameters.passGain;
+    report.bypassGain = post.parameters.bypassGain;
+
+    report.reportedLatency = chain.getReportedLatency();
+
+    const auto audioSeconds = (double) session.processedFrames / options.sampleRate;
+    const auto totalSeconds = juce::Time::highResolutionTicksToSeconds (session.totalTicks);
+    const auto chainSeconds = juce::Time::highResolutionTicksToSeconds (session.chainTicks);
+    report.audioSeconds = audioSeconds;
+    report.pairRealtimeFactor = totalSeconds > chainSeconds ? audioSeconds / (totalSeconds - chainSeconds) : 0.0;
+    report.chainRealtimeFactor = chainSeconds > 0.0 ? audioSeconds / chainSeconds : 0.0;
+
+    progress.finish();
+    return report;
+}

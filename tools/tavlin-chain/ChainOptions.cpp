@@ -1,0 +1,139 @@
+#include "ChainOptions.h"
+
+#include "ChainError.h"
+
+namespace
+{
+[[noreturn]] void fail (const juce::String& message)
+{
+    throw ChainError (ChainError::usage, message.toStdString());
+}
+
+juce::String nextValue (const juce::StringArray& arguments, int& index, const juce::String& option)
+{
+    if (index + 1 >= arguments.size())
+        fail ("option " + option + " needs a value");
+    return arguments[++index];
+}
+
+double parseNumber (const juce::String& text, const juce::String& option, double low, double high)
+{
+    const auto trimmed = text.trim();
+    if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789.-+eE"))
+        fail (option + " expects a number, got \"" + text + "\"");
+
+    const auto value = trimmed.getDoubleValue();
+    if (! (value >= low && value <= high))
+        fail (option + " must be between " + juce::String (low) + " and " + juce::String (high) + ", got " + text);
+    return value;
+}
+
+int parseInteger (const juce::String& text, const juce::String& option, int low, int high)
+{
+    const auto value = parseNumber (text, option, low, high);
+    if (value != std::floor (value))
+        fail (option + " expects a whole number, got \"" + text + "\"");
+    return (int) value;
+}
+} // namespace
+
+ChainOptions ChainOptions::parse (const juce::StringArray& arguments)
+{
+    ChainOptions options;
+
+    for (int i = 0; i < arguments.size(); ++i)
+    {
+        const auto& arg = arguments[i];
+
+        if (arg == "-h" || arg == "--help")
+            options.help = true;
+        else if (arg == "-p" || arg == "--plugin")
+            options.plugins.push_back ({ nextValue (arguments, i, arg), {} });
+        else if (arg == "-s" || arg == "--set")
+        {
+            const auto setting = nextValue (arguments, i, arg);
+            if (options.plugins.empty())
+                fail ("--set must follow the --plugin it applies to");
+            if (! setting.contains ("=") || setting.upToFirstOccurrenceOf ("=", false, false).trim().isEmpty())
+                fail ("--set expects NAME=VALUE, got \"" + setting + "\"");
+            options.plugins.back().settings.emplace_back (setting.upToFirstOccurrenceOf ("=", false, false).trim(),
+                                                          setting.fromFirstOccurrenceOf ("=", false, false).trim());
+        }
+        else if (arg == "-i" || arg == "--input")
+            options.inputFile = nextValue (arguments, i, arg);
+        else if (arg == "--signal")
+        {
+            options.signal = nextValue (arguments, i, arg);
+            if (options.signal != "noise" && options.signal != "music")
+                fail ("--signal must be noise or music, got \"" + options.signal + "\"");
+        }
+        else if (arg == "-r" || arg == "--rate")
+        {
+            options.sampleRate = parseNumber (nextValue (arguments, i, arg), arg, 8000.0, 384000.0);
+            options.sampleRateGiven = true;
+        }
+        else if (arg == "-b" || arg == "--block")
+            options.blockSize = parseInteger (nextValue (arguments, i, arg), arg, 1, 8192);
+        else if (arg == "-c" || arg == "--channels")
+            options.numChannels = parseInteger (nextValue (arguments, i, arg), arg, 1, 2);
+        else if (arg == "-d" || arg == "--duration")
+            options.durationSeconds = parseNumber (nextValue (arguments, i, arg), arg, 0.5, 3600.0);
+        else if (arg == "--group")
+            options.group = parseInteger (nextValue (arguments, i, arg), arg, 1, 8) - 1;
+        else if (arg == "--list")
+            options.list = true;
+        else if (arg == "--json")
+            options.json = true;
+        else if (arg == "--no-progress")
+            options.progress = false;
+        else if (arg == "--tavlin")
+            options.tavlinBinary = nextValue (arguments, i, arg);
+        else if (arg == "--tavlin-latency")
+            options.tavlinLatency = parseInteger (nextValue (arguments, i, arg), arg, 0, 10 * 384000);
+        else
+            fail ("unknown option \"" + arg + "\" (see --help)");
+    }
+
+    return options;
+}
+
+juce::String ChainOptions::helpText()
+{
+    return R"(tavlin-chain: measure a plug-in chain with a Tavlin pair, offline.
+
+Runs what a user does in a host with a Tavlin pre instance before the chain and a post
+instance after it: pair, "Latency Correction", "Match Gain", listen to the difference.
+Reports the measured latency beside the latency the plug-ins report, the null depth of the
+aligned difference, the gain match and the processing cost.
+
+Usage:
+  tavlin-chain [options] [--plugin ID [--set NAME=VALUE]...]...
+
+Chain (in order; without --plugin a built-in reference chain runs: a 480-sample delay and a
++6 dB peak at 1 kHz):
+  -p, --plugin ID         an LV2 plug-in URI or a VST3 bundle path
+  -s, --set NAME=VALUE    parameter of the preceding --plugin, by name or symbol; numbers in
+                          the parameter's own unit, or an item's label
+
+Signal:
+  -i, --input FILE        a WAV (or other audio) file, looped; its rate is used unless --rate
+      --signal KIND       noise (default) or music (tones, noise and level changes)
+  -r, --rate HZ           sample rate (default 48000)
+  -b, --block FRAMES      block size, 1 to 8192 (default 512)
+  -c, --channels N        1 or 2 (default 2); mono plug-ins run one instance per channel
+  -d, --duration SECONDS  listening time for the null measurement (default 5)
+      --group N           Tavlin group 1 to 8 (default 1)
+
+Output:
+      --json              machine-readable result on standard output
+      --no-progress       no progress bar (it is off anyway when stderr is not a terminal)
+      --list              list the installed LV2 and VST3 plug-ins and exit
+
+Shipped binary:
+      --tavlin ID         host the built Tavlin (VST3 bundle path or LV2 URI) twice, as pre and
+                          post around the chain, configured through their state documents
+      --tavlin-latency N  latency the post instance applies (default 0)
+
+Exit codes: 0 done, 2 bad option, 3 plug-in problem, 4 unusable input file, 5 run failed.
+)";
+}

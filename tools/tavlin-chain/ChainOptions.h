@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <utility>
+#include <vector>
+
+/** One plug-in of the chain: an LV2 URI or a VST3 bundle path, and parameter settings. */
+struct PluginSpec
+{
+    juce::String identifier;
+    std::vector<std::pair<juce::String, juce::String>> settings; // name or symbol, value
+};
+
+struct ChainOptions
+{
+    std::vector<PluginSpec> plugins;
+    juce::String inputFile;
+    juce::String signal = "noise";
+    double sampleRate = 48000.0;
+    bool sampleRateGiven = false;
+    int blockSize = 512;
+    int numChannels = 2;
+    double durationSeconds = 5.0;
+    int group = 0;
+    bool list = false;
+    bool json = false;
+    bool help = false;
+    bool progress = true;
+
+    // Hosting the built Tavlin binary as pre and post around the chain.
+    juce::String tavlinBinary;
+    int tavlinLatency = 0;
+
+    /** Throws ChainError (usage) for anything it cannot understand. */
+    static ChainOptions parse (const juce::StringArray& arguments);
+    static juce::String helpText();
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** What one run found. */
+struct ChainReport
+{
+    juce::StringArray chain;
+    juce::String signal;
+    double sampleRate = 0.0;
+    int blockSize = 0;
+    int numChannels = 0;
+
+    bool paired = false;
+    int measuredLatency = 0;
+    int reportedLatency = 0;
+    bool latencyMismatch() const { return measuredLatency != reportedLatency; }
+
+    bool nullExact = false;
+    double nullDepthDb = 0.0; // difference RMS relative to the processed RMS
+
+    bool gainTargetIsProcessed = true;
+    double passGain = 1.0;
+    double bypassGain = 1.0;
+    double gainMatchDb() const;
+
+    double audioSeconds = 0.0;
+    double pairRealtimeFactor = 0.0;
+    double chainRealtimeFactor = 0.0;
+
+    juce::String toTable() const;
+    juce::String toJson() const;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <memory>
+
+/** The signal fed into the pre instance: a looped audio file or a generated test signal. */
+class InputSignal
+{
+public:
+    virtual ~InputSignal() = default;
+
+    /** Writes the next numFrames frames into numChannels channels. */
+    virtual void fill (float* const* channels, int numChannels, int numFrames) = 0;
+    virtual juce::String describe() const = 0;
+
+    /** Uniform white noise, peak 0.25 (about -17 dBFS RMS). */
+    static std::unique_ptr<InputSignal> noise();
+
+    /** Tones with harmonics, a little noise and level steps every half second, like a mix. */
+    static std::unique_ptr<InputSignal> music (double sampleRate);
+
+    /** Reads a whole audio file; throws ChainError (input) when it is unreadable or not audio. */
+    static std::unique_ptr<InputSignal> file (const juce::File& file, double& sampleRateOut);
+};

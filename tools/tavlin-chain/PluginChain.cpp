@@ -1,0 +1,188 @@
+#include "PluginChain.h"
+
+#include "ChainError.h"
+
+namespace
+{
+class HostedChain final : public PluginChain
+{
+public:
+    std::vector<std::unique_ptr<PluginStage>> stages;
+
+    void process (juce::AudioBuffer<float>& block) override
+    {
+        for (auto& stage : stages)
+            stage->process (block);
+    }
+
+    int getReportedLatency() const override
+    {
+        int sum = 0;
+        for (const auto& stage : stages)
+            sum += stage->getReportedLatency();
+        return sum;
+    }
+
+    juce::StringArray describe() const override
+    {
+        juce::StringArray lines;
+        for (const auto& stage : stages)
+            lines.add (stage->describe());
+        return lines;
+    }
+};
+
+/** Whole-sample delay and a peaking biquad, written here so the tool runs without plug-ins. */
+class ReferenceChain final : public PluginChain
+{
+public:
+    static constexpr int delaySamples = 480;
+
+    ReferenceChain (double sampleRate, int numChannels)
+        : lines ((size_t) numChannels, std::vector<float> (delaySamples, 0.0f)), filters ((size_t) numChannels)
+    {
+        const auto a = std::pow (10.0, 6.0 / 40.0);
+        const auto w0 = 2.0 * juce::MathConstants<double>::pi * 1000.0 / sampleRate;
+        const auto alpha = std::sin (w0) / 2.0;
+        const auto a0 = 1.0 + alpha / a;
+        b0 = (1.0 + alpha * a) / a0;
+        b1 = -2.0 * std::cos (w0) / a0;
+        b2 = (1.0 - alpha * a) / a0;
+        a1 = b1;
+        a2 = (1.0 - alpha / a) / a0;
+    }
+
+    void process (juce::AudioBuffer<float>& block) override
+    {
+        const auto n = block.getNumSamples();
+        for (int ch = 0; ch < block.getNumChannels() && ch < (int) lines.size(); ++ch)
+        {
+            auto* samples = block.getWritePointer (ch);
+            auto& line = lines[(size_t) ch];
+            auto& f = filters[(size_t) ch];
+            auto pos = position;
+
+            for (int i = 0; i < n; ++i)
+            {
+                const double x = line[(size_t) pos];
+                line[(size_t) pos] = samples[i];
+                pos = (pos + 1) % delaySamples;
+
+                const auto y = b0 * x + f.z1;
+                f.z1 = b1 * x - a1 * y + f.z2;
+                f.z2 = b2 * x - a2 * y;
+                samples[i] = (float) y;
+            }
+        }
+        position = (position + n) % delaySamples;
+    }
+
+    int getReportedLatency() const override { return delaySamples; }
+
+    juce::StringArray describe() const override
+    {
+        return { "built-in reference: 480-sample delay, +6 dB peak at 1 kHz (Q 1)" };
+    }
+
+private:
+    struct Biquad
+    {
+        double z1 = 0.0, z2 = 0.0;
+    };
+
+    std::vector<std::vector<float>> lines;
+    std::vector<Biquad> filters;
+    int position = 0;
+    double b0, b1, b2, a1, a2;
+};
+} // namespace
+
+std::unique_ptr<PluginChain> PluginChain::load (PluginHost& host, const std::vector<PluginSpec>& plugins,
+                                                double sampleRate, int blockSize, int numChannels)
+{
+    auto chain = std::make_unique<HostedChain>();
+    for (const auto& spec : plugins)
+        chain->stages.push_back (std::make_unique<PluginStage> (host, spec, sampleRate, blockSize, numChannels));
+    return chain;
+}
+
+std::unique_ptr<PluginChain> PluginChain::reference (double sampleRate, int numChannels)
+{
+    return std::make_unique<ReferenceChain> (sampleRate, numChannels);
+}
+
+//==============================================================================
+PluginStage::PluginStage (PluginHost& host, const PluginSpec& spec, double sampleRate, int blockSize, int numChannels)
+    : identifier (spec.identifier)
+{
+    auto first = host.load (spec.identifier, sampleRate, blockSize);
+    const auto wanted = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    int instancesNeeded = 1;
+
+    if (! setMainLayout (*first, wanted))
+    {
+        // As hosts do: a mono plug-in on a stereo track runs once per channel.
+        if (numChannels == 2 && setMainLayout (*first, juce::AudioChannelSet::mono()))
+            instancesNeeded = 2;
+        else
+            throw ChainError (ChainError::plugin,
+                              ("cannot use " + spec.identifier + " on " + juce::String (numChannels) + " channel(s): it has "
+                               + juce::String (first->getTotalNumInputChannels()) + " input(s) and "
+                               + juce::String (first->getTotalNumOutputChannels()) + " output(s)")
+                                  .toStdString());
+    }
+
+    instances.push_back (std::move (first));
+    while ((int) instances.size() < instancesNeeded)
+    {
+        auto another = host.load (spec.identifier, sampleRate, blockSize);
+        setMainLayout (*another, juce::AudioChannelSet::mono());
+        instances.push_back (std::move (another));
+    }
+
+    // Settings after preparing: some formats start a fresh plug-in instance when prepared.
+    for (auto& instance : instances)
+    {
+        instance->setNonRealtime (true);
+        instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
+        instance->prepareToPlay (sampleRate, blockSize);
+        applySettings (*instance, spec);
+    }
+
+    midi.ensureSize (2048);
+}
+
+PluginStage::~PluginStage()
+{
+    for (auto& instance : instances)
+        instance->releaseResources();
+}
+
+void PluginStage::process (juce::AudioBuffer<float>& block)
+{
+    if (instances.size() == 1)
+    {
+        midi.clear();
+        instances.front()->processBlock (block, midi);
+        return;
+    }
+
+    for (size_t ch = 0; ch < instances.size() && (int) ch < block.getNumChannels(); ++ch)
+    {
+        juce::AudioBuffer<float> channel (block.getArrayOfWritePointers() + ch, 1, block.getNumSamples());
+        midi.clear();
+        instances[ch]->processBlock (channel, midi);
+    }
+}
+
+int PluginStage::getReportedLatency() const
+{
+    return instances.front()->getLatencySamples();
+}
+
+juce::String PluginStage::describe() const
+{
+    const auto& instance = *instances.front();
+    return instance.getName() + " (" + identifier + ")"
+           + (instances.size() > 1 ? juce::String (", mono, one instance per channel") : juce::String());
+}

@@ -1,0 +1,115 @@
+#include "ShippedBinaryCheck.h"
+
+#include "ChainError.h"
+#include "ChainMeasurement.h"
+
+namespace
+{
+void restoreState (juce::AudioPluginInstance& instance, const juce::String& document)
+{
+    instance.setStateInformation (document.toRawUTF8(), (int) document.getNumBytesAsUTF8());
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadTavlin (PluginHost& host, const ChainOptions& options)
+{
+    auto instance = host.load (options.tavlinBinary, options.sampleRate, options.blockSize);
+    const auto set = options.numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+
+    if (! setMainLayout (*instance, set))
+        throw ChainError (ChainError::plugin, ("cannot use " + options.tavlinBinary + " with this channel count").toStdString());
+
+    return instance;
+}
+} // namespace
+
+ShippedBinaryReport checkShippedBinary (PluginHost& host, PluginChain& chain, InputSignal& input,
+                                        const ChainOptions& options, ProgressBar& progress)
+{
+    auto pre = loadTavlin (host, options);
+    auto post = loadTavlin (host, options);
+
+    const auto group = juce::String (options.group);
+    restoreState (*pre, "<Tavlin><ParameterForSerialization isPre=\"1\" group=\"" + group + "\"/></Tavlin>");
+    restoreState (*post, "<Tavlin><ParameterForSerialization isPre=\"0\" group=\"" + group
+                             + "\" outMixMode=\"3\" usedLatency=\"" + juce::String (options.tavlinLatency) + "\"/></Tavlin>");
+
+    for (auto* instance : { pre.get(), post.get() })
+    {
+        instance->setRateAndBufferSizeDetails (options.sampleRate, options.blockSize);
+        instance->prepareToPlay (options.sampleRate, options.blockSize);
+    }
+
+    // The instances pair on their own 500 ms clocks, which run from the message loop.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1600);
+
+    juce::AudioBuffer<float> block (options.numChannels, options.blockSize);
+    juce::MidiBuffer midi;
+    const auto warmUpFrames = (int64_t) ((0.5 + options.tavlinLatency / options.sampleRate) * options.sampleRate);
+    const auto listenFrames = (int64_t) (options.durationSeconds * options.sampleRate);
+
+    bool exact = true;
+    double processedEnergy = 0.0, differenceEnergy = 0.0;
+
+    for (int64_t done = 0; done < warmUpFrames + listenFrames; done += options.blockSize)
+    {
+        input.fill (block.getArrayOfWritePointers(), options.numChannels, options.blockSize);
+        midi.clear();
+        pre->processBlock (block, midi);
+        chain.process (block);
+
+        const auto listening = done >= warmUpFrames;
+        if (listening)
+            for (int ch = 0; ch < block.getNumChannels(); ++ch)
+                for (int i = 0; i < block.getNumSamples(); ++i)
+                    processedEnergy += (double) block.getSample (ch, i) * block.getSample (ch, i);
+
+        midi.clear();
+        post->processBlock (block, midi);
+
+        if (listening)
+            for (int ch = 0; ch < block.getNumChannels(); ++ch)
+                for (int i = 0; i < block.getNumSamples(); ++i)
+                {
+                    const auto sample = block.getSample (ch, i);
+                    differenceEnergy += (double) sample * sample;
+                    exact = exact && sample == 0.0f;
+                }
+
+        progress.update ((double) done / (double) (warmUpFrames + listenFrames), "hosted pair");
+    }
+    progress.finish();
+
+    ShippedBinaryReport report;
+    report.tavlin = options.tavlinBinary;
+    report.chain = chain.describe();
+    report.appliedLatency = options.tavlinLatency;
+    report.nullExact = exact;
+    report.nullDepthDb = exact ? -300.0 : nullDepthDb (differenceEnergy, processedEnergy);
+    return report;
+}
+
+juce::String ShippedBinaryReport::toTable() const
+{
+    juce::String text = "Tavlin hosted as pre and post\n";
+    text << "  binary            " << tavlin << "\n";
+    for (int i = 0; i < chain.size(); ++i)
+        text << "  " << juce::String (i == 0 ? "chain" : "").paddedRight (' ', 18) << (i + 1) << ". " << chain[i] << "\n";
+    text << "  applied latency   " << appliedLatency << " samples\n";
+    text << "  null depth        " << (nullExact ? juce::String ("exact (bit-identical difference)")
+                                                 : juce::String (nullDepthDb, 1) + " dB")
+         << "\n";
+    return text;
+}
+
+juce::String ShippedBinaryReport::toJson() const
+{
+    auto* root = new juce::DynamicObject();
+    juce::Array<juce::var> plugins;
+    for (const auto& line : chain)
+        plugins.add (line);
+    root->setProperty ("tavlin", tavlin);
+    root->setProperty ("chain", plugins);
+    root->setProperty ("appliedLatency", appliedLatency);
+    root->setProperty ("nullDepthDb", nullExact ? juce::var ("exact") : juce::var (nullDepthDb));
+    return juce::JSON::toString (juce::var (root));
+}

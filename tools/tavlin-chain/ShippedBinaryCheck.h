@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ChainOptions.h"
+#include "InputSignal.h"
+#include "PluginChain.h"
+#include "PluginHost.h"
+#include "ProgressBar.h"
+
+/** Result of hosting the built Tavlin binary as pre and post around a chain. */
+struct ShippedBinaryReport
+{
+    juce::String tavlin;
+    juce::StringArray chain;
+    int appliedLatency = 0;
+    bool nullExact = false;
+    double nullDepthDb = 0.0;
+
+    juce::String toTable() const;
+    juce::String toJson() const;
+};
+
+/** Loads the Tavlin binary twice through the plug-in hosting, configures the two instances
+    through their state documents (pre; post with difference output and the given latency),
+    runs the message loop until they can pair, then listens to the difference. */
+ShippedBinaryReport checkShippedBinary (PluginHost& host, PluginChain& chain, InputSignal& input,
+                                        const ChainOptions& options, ProgressBar& progress);

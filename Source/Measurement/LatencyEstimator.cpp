@@ -221,6 +221,24 @@ std::pair<int, int> LatencyEstimator::add (const float* processed, const float* 
 void LatencyEstimator::decimateWindow (const std::vector<float>& history, int newest, int step, float* out) const noexcept
 {
     const auto length = historyLength.load();
+
+    if (step == 1)
+    {
+        // Full resolution: the window is the newest N samples, at most two contiguous runs.
+        const auto oldest = newest - (fftSize - 1);
+        if (oldest >= 0)
+        {
+            std::copy_n (history.data() + oldest, fftSize, out);
+        }
+        else
+        {
+            const auto tail = -oldest;
+            std::copy_n (history.data() + length - tail, tail, out);
+            std::copy_n (history.data(), fftSize - tail, out + tail);
+        }
+        return;
+    }
+
     auto index = newest;
 
     for (int k = fftSize - 1; k >= 0; --k)

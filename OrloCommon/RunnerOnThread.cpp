@@ -2,8 +2,8 @@
 
 #include <exception>
 
-RunnerOnThread::RunnerOnThread (const juce::String& threadName)
-    : juce::Thread (threadName)
+RunnerOnThread::RunnerOnThread (const juce::String& name)
+    : juce::Thread (name)
 {
 }
 

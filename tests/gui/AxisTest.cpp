@@ -1,6 +1,9 @@
+#include "GuiTestHelpers.h"
 #include "Plot/TwoDCanvas.h"
 
 #include <gtest/gtest.h>
+
+using tavlin::test::CaseName;
 
 namespace
 {
@@ -50,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P (
                      MappingCase { "scaledLinear", Axis (40, 780, 0.0f, 0.1f, false, 1), 2.0f, 0.05f, 820.0f },
                      MappingCase { "scaledLog", Axis (40, 780, 20.0f, 20000.0f, true, 1), 2.0f, 20000.0f, 1560.0f },
                      MappingCase { "scaledVertical", Axis (580, 20, -1.0f, 1.0f, false, 1), 1.5f, 1.0f, 30.0f }),
-    [] (const testing::TestParamInfo<MappingCase>& info) { return std::string (info.param.name); });
+    CaseName {});
 
 TEST (Axis, FollowsFieldsWrittenByItsOwner)
 {

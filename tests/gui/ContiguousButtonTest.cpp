@@ -60,6 +60,8 @@ struct CornerCase
     std::vector<juce::Point<int>> filled;      // square inner corners and cell middles
 };
 
+std::ostream& operator<< (std::ostream& os, const CornerCase& c) { return os << c.columns << " x 1"; }
+
 class SegmentedCorners : public testing::TestWithParam<CornerCase>
 {
 };
@@ -160,6 +162,8 @@ struct PointCase
     juce::Point<int> point;
     std::pair<int, int> cell;
 };
+
+std::ostream& operator<< (std::ostream& os, const PointCase& c) { return os << "(" << c.point.x << ", " << c.point.y << ")"; }
 
 class SegmentedHitTest : public testing::TestWithParam<PointCase>
 {

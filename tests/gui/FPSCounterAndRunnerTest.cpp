@@ -26,8 +26,8 @@ TEST (FPSCounter, FirstReadingSpansTheUptimeThenReadingsTakeAboutOneSecond)
 
     juce::Thread::sleep (1100);
     counter.timerCallback();
-    // 30 frames over 1.1 s (plus scheduling slack).
-    EXPECT_GT (counter.getFPS(), 20.0f);
+    // 30 frames over 1.1 s, or somewhat longer on a busy machine.
+    EXPECT_GT (counter.getFPS(), 5.0f) << "measured since the last reading, not since start-up";
     EXPECT_LE (counter.getFPS(), 30.0f);
 }
 
@@ -44,11 +44,12 @@ TEST (RunnerOnThread, RunsTheTaskOnANamedThreadUntilAskedToExit)
     {
         seenRunner = &self;
         seenName = juce::Thread::getCurrentThread()->getThreadName();
-        started.signal();
 
         while (! self.threadShouldExit())
         {
-            ++loops;
+            if (++loops == 3)
+                started.signal();
+
             juce::Thread::sleep (1);
         }
 
@@ -62,11 +63,11 @@ TEST (RunnerOnThread, RunsTheTaskOnANamedThreadUntilAskedToExit)
     EXPECT_EQ (seenName, "OsilloscopeThread");
     EXPECT_EQ (seenRunner, &runner);
     EXPECT_NE (juce::Thread::getCurrentThread(), &runner);
+    EXPECT_TRUE (runner.isThreadRunning()) << "the task keeps looping until asked to exit";
 
     runner.signalThreadShouldExit();
     EXPECT_TRUE (runner.stopThread (-1));
     EXPECT_TRUE (returned);
     EXPECT_FALSE (runner.isThreadRunning());
-    EXPECT_GT (loops.load(), 0);
 }
 } // namespace

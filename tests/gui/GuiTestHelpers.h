@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace tavlin::test
@@ -64,4 +65,17 @@ inline int countColour (const juce::Image& image, juce::Colour colour, int toler
 
     return n;
 }
+} // namespace tavlin::test
+
+namespace tavlin::test
+{
+/** Names parameterised cases after their name field. */
+struct CaseName
+{
+    template <typename Case>
+    std::string operator() (const testing::TestParamInfo<Case>& p) const
+    {
+        return p.param.name;
+    }
+};
 } // namespace tavlin::test

@@ -15,6 +15,8 @@ struct FontCase
     float comboFont, buttonFont, labelFont;
 };
 
+std::ostream& operator<< (std::ostream& os, const FontCase& c) { return os << "scale " << c.scale << ", height " << c.height; }
+
 class VandrelFonts : public testing::TestWithParam<FontCase>
 {
 };
@@ -76,6 +78,8 @@ struct TickCase
     int runsAtArcRadius;  // at 0.8 R; -1: not checked (tick ends are rounded there)
 };
 
+std::ostream& operator<< (std::ostream& os, const TickCase& c) { return os << "interval " << c.interval; }
+
 class ParamControllerKnob : public testing::TestWithParam<TickCase>
 {
 };
@@ -100,7 +104,9 @@ TEST_P (ParamControllerKnob, DrawsTickMarksUpToSixteenPositionsAndAnArcBeyond)
     EXPECT_EQ (countRunsOnCircle (image, centre, 90.0f, start - 0.05f, end + 0.05f), c.runsAtTickRadius);
 
     if (c.runsAtArcRadius >= 0)
+    {
         EXPECT_EQ (countRunsOnCircle (image, centre, 80.0f, start - 0.05f, end + 0.05f), c.runsAtArcRadius);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Ranges, ParamControllerKnob,
@@ -157,7 +163,7 @@ TEST_P (VandrelKnob, TransparentFillLeavesThePlainDisc)
 INSTANTIATE_TEST_SUITE_P (Fills, VandrelKnob,
                           testing::Values (KnobFillCase { "transparent", juce::Colours::transparentBlack, gGuiWhite, gGuiWhite },
                                            KnobFillCase { "red", juce::Colours::red, juce::Colours::red, gCommonBG }),
-                          [] (const testing::TestParamInfo<KnobFillCase>& info) { return std::string (info.param.name); });
+                          CaseName {});
 
 TEST (VandrelToggle, DisabledTextIsDrawnAtHalfOpacity)
 {

@@ -158,6 +158,8 @@ struct PadCase
     float expectedBottom, expectedTop;
 };
 
+std::ostream& operator<< (std::ostream& os, const PadCase& c) { return os << "range " << c.lo << ".." << c.hi; }
+
 class PathMakerPadding : public testing::TestWithParam<PadCase>
 {
 };

@@ -50,8 +50,10 @@ TEST_P (TextWithLineBreaks, DrawsOneLinePerSlashAndReturnsTheHeightUsed)
         EXPECT_EQ (countInked (image, gapBand), 0) << "gap after line " << line;
 
         if (hasHeading)
+        {
             EXPECT_EQ (countInked (image, { 0, line * 30, headingWidth, 20 }) > 0, line == 0)
                 << "heading only beside the first line, line " << line;
+        }
     }
 }
 
@@ -61,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P (
                      CRCase { "trailingSlash", "WWW/", "", 1 },
                      CRCase { "empty", "", "", 0 },
                      CRCase { "withHeading", "Choose the 'pre' instance type/and specify the group number.", "1. ", 2 }),
-    [] (const testing::TestParamInfo<CRCase>& info) { return std::string (info.param.name); });
+    CaseName {});
 
 TEST (TextWithLineBreaks, EmptyMiddleLineLeavesItsBandBlank)
 {
@@ -104,6 +106,8 @@ struct BoxCase
     int margin, padding;
     juce::Rectangle<int> input, border, content;
 };
+
+std::ostream& operator<< (std::ostream& os, const BoxCase& c) { return os << "margin " << c.margin << ", padding " << c.padding; }
 
 class MarginPadding : public testing::TestWithParam<BoxCase>
 {
@@ -199,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P (States, SVGButtonIcon,
                           testing::Values (SVGCase { "off", false, false, juce::Colours::white },
                                            SVGCase { "onWithoutOnPath", false, true, orloOnColor },
                                            SVGCase { "onWithOnPath", true, true, juce::Colours::white }),
-                          [] (const testing::TestParamInfo<SVGCase>& info) { return std::string (info.param.name); });
+                          CaseName {});
 
 TEST (SVGButton, PaintsBackgroundOutlineAndOverlay)
 {

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P (
                      ComboCase { "prefixDropped", 1, 100, "G", "", false, "G7", 7, 1, 1 },
                      ComboCase { "suffixIgnored", 1, 100, "", "ms", false, "42ms", 42, 1, 1 },
                      ComboCase { "belowMinimumRefused", 10, 20, "", "", false, "9", std::nullopt, 0, 0 }),
-    [] (const testing::TestParamInfo<ComboCase>& info) { return std::string (info.param.name); });
+    CaseName {});
 
 TEST (IntegerValueComboBox, FillAddsEveryValueWithConsecutiveIds)
 {
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P (
                      EditorCase { "typedSuffixIgnored", "", "ms", "42ms", "42ms", 42 },
                      EditorCase { "prefixLengthDropped", "#", "", "42", "#2", 2 },
                      EditorCase { "prefixKept", "#", "", "#42", "#42", 42 }),
-    [] (const testing::TestParamInfo<EditorCase>& info) { return std::string (info.param.name); });
+    CaseName {});
 
 TEST (TextEditorWithMinMaxInt, ShowsTheInitialValueAndRefusesOutOfRangeSetValue)
 {
@@ -192,6 +192,8 @@ struct StepCase
     int expectedValue;
     std::vector<int> expectedReports;
 };
+
+std::ostream& operator<< (std::ostream& os, const StepCase& c) { return os << "initial " << c.initial << ", press at y " << c.press.y; }
 
 class IntegerFieldSteps : public testing::TestWithParam<StepCase>
 {

@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include "Measurement/RealtimeDebugLog.h"
 #include "OutputStage.h"
 
 // The post instance's audio path: requests, the bypassed signal, the latency measurement,
@@ -7,11 +8,10 @@
 
 namespace
 {
-// Debug lines stay out of release builds: writing them allocates.
+// The audio thread only queues its debug lines; another thread prints them.
 void debugLine (const char* text)
 {
-    juce::ignoreUnused (text);
-    DBG (text);
+    RealtimeDebugLog::post (text);
 }
 } // namespace
 

@@ -132,7 +132,15 @@ bool RealtimeDebugLog::post (const char* text, int value) noexcept
 
 int RealtimeDebugLog::printWaitingLines()
 {
-    return lineRing.popAll ([] (const char* line) { juce::Logger::outputDebugString (juce::String::fromUTF8 (line)); });
+    // Like the framework's DBG, the lines are printed by debug builds only; release builds
+    // still empty the ring.
+    return lineRing.popAll ([] (const char* line) {
+       #if JUCE_DEBUG
+        juce::Logger::outputDebugString (juce::String::fromUTF8 (line));
+       #else
+        juce::ignoreUnused (line);
+       #endif
+    });
 }
 
 int RealtimeDebugLog::drain (const std::function<void (const char*)>& consumer)

@@ -8,7 +8,8 @@
 
 /** Debug lines from the audio thread. post() copies the text into a fixed, process-wide ring
     without allocating, locking or touching a stream; the measurement thread prints the lines
-    later through juce::Logger::outputDebugString. When the ring is full the line is dropped. */
+    later through juce::Logger::outputDebugString (in debug builds, like DBG). When the ring is
+    full the line is dropped. */
 class RealtimeDebugLog
 {
 public:
@@ -20,7 +21,8 @@ public:
     /** Any thread: the text followed by the decimal value, e.g. "Sampling Interval: 23". */
     static bool post (const char* text, int value) noexcept;
 
-    /** Single reader (the measurement thread): prints every waiting line, returns how many. */
+    /** Single reader (the measurement thread): prints every waiting line (debug builds only),
+        returns how many. */
     static int printWaitingLines();
 
     /** Single reader: hands every waiting line to the callback instead of printing it. */

@@ -15,23 +15,33 @@ bool isNumber (const juce::String& text)
     return t.isNotEmpty() && t.containsOnly ("0123456789.-+eE") && t.containsAnyOf ("0123456789");
 }
 
-juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& name)
+struct FoundParameter
+{
+    juce::AudioProcessorParameter* parameter = nullptr;
+    bool inverted = false;
+};
+
+FoundParameter findParameter (juce::AudioPluginInstance& instance, const juce::String& name)
 {
     for (auto* parameter : instance.getParameters())
     {
         if (parameter->getName (256).equalsIgnoreCase (name))
-            return parameter;
+            return { parameter, false };
 
         // LV2 control ports are known by their symbol, which the hosting wraps as "sym:<symbol>".
         if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
         {
             const auto id = hosted->getParameterID();
             if (id.equalsIgnoreCase (name) || (id.startsWith ("sym:") && id.substring (4).equalsIgnoreCase (name)))
-                return parameter;
+            {
+                // The hosting turns an LV2 "enabled" port into a bypass switch of the opposite
+                // sense; by its symbol the user means the port itself.
+                return { parameter, parameter == instance.getBypassParameter() };
+            }
         }
     }
 
-    return nullptr;
+    return {};
 }
 
 juce::String parameterNames (juce::AudioPluginInstance& instance)
@@ -187,11 +197,13 @@ void applySettings (juce::AudioPluginInstance& instance, const PluginSpec& spec)
 {
     for (const auto& [name, value] : spec.settings)
     {
-        auto* parameter = findParameter (instance, name);
+        const auto found = findParameter (instance, name);
+        auto* parameter = found.parameter;
         if (parameter == nullptr)
             fail ("unknown parameter \"" + name + "\" of " + spec.identifier + "; it has: " + parameterNames (instance));
 
-        const auto where = spec.identifier + " " + parameter->getName (64);
-        parameter->setValueNotifyingHost (normalisedValueFor (*parameter, value, where));
+        const auto where = spec.identifier + " " + name;
+        const auto normalised = normalisedValueFor (*parameter, value, where);
+        parameter->setValueNotifyingHost (found.inverted ? 1.0f - normalised : normalised);
     }
 }

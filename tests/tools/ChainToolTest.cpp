@@ -1,0 +1,209 @@
+#include "ChainToolRunner.h"
+#include "TemporaryHome.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr const char* nodelay = "http://gareus.org/oss/lv2/nodelay";
+
+juce::var latencyOf (const juce::var& report, const char* which)
+{
+    return report["latency"][which];
+}
+
+//==============================================================================
+class NoDelayLine : public testing::TestWithParam<int>
+{
+};
+
+TEST_P (NoDelayLine, MeasuredLatencyEqualsTheDelayAndTheReportAndNullsExactly)
+{
+    const auto delay = GetParam();
+    const auto run = runChainTool ({ "--plugin", nodelay, "--set", "delay=" + juce::String (delay),
+                                     "--rate", "48000", "--duration", "1", "--json" });
+    ASSERT_EQ (run.exitCode, 0) << run.errors;
+
+    const auto report = run.json();
+    EXPECT_TRUE ((bool) report["paired"]);
+    EXPECT_EQ ((int) latencyOf (report, "measured"), delay);
+    EXPECT_EQ ((int) latencyOf (report, "reported"), delay);
+    EXPECT_FALSE ((bool) latencyOf (report, "mismatch"));
+    EXPECT_EQ (report["nullDepthDb"].toString(), "exact");
+}
+
+INSTANTIATE_TEST_SUITE_P (Delays, NoDelayLine, testing::Values (0, 1, 64, 1000, 12345, 40000));
+
+TEST (ChainTool, FindsTheDelayOfACompensatorThatReportsNoLatency)
+{
+    for (const auto delay : { 1, 2500, 10000 })
+    {
+        SCOPED_TRACE (delay);
+        const auto run = runChainTool ({ "--plugin", "http://lsp-plug.in/plugins/lv2/comp_delay_stereo",
+                                         "--set", "mode=Samples", "--set", "samp=" + juce::String (delay),
+                                         "--duration", "1", "--json" });
+        ASSERT_EQ (run.exitCode, 0) << run.errors;
+
+        const auto report = run.json();
+        EXPECT_EQ ((int) latencyOf (report, "measured"), delay);
+        // It delays by design and is free to report nothing; the tool shows both side by side.
+        EXPECT_EQ ((bool) latencyOf (report, "mismatch"), (int) latencyOf (report, "reported") != delay);
+        EXPECT_EQ (report["nullDepthDb"].toString(), "exact");
+    }
+}
+
+TEST (ChainTool, AnEqBoostIsFoundAtZeroLatencyAndMatchedDown)
+{
+    const auto run = runChainTool ({ "--plugin", "http://gareus.org/oss/lv2/fil4#stereo",
+                                     "--set", "enable=1", "--set", "sec1=1", "--set", "freq1=1000", "--set", "gain1=12",
+                                     "--signal", "music", "--duration", "1", "--json" });
+    ASSERT_EQ (run.exitCode, 0) << run.errors;
+
+    const auto report = run.json();
+    EXPECT_EQ ((int) latencyOf (report, "measured"), 0);
+    EXPECT_NE (report["nullDepthDb"].toString(), "exact");
+    EXPECT_EQ (report["gainMatch"]["target"].toString(), "processed");
+    EXPECT_LT ((double) report["gainMatch"]["gainDb"], -0.5) << "the louder processed signal is turned down";
+}
+
+TEST (ChainTool, AnLv2EnablePortKeepsItsOwnSense)
+{
+    // The hosting shows an "enabled" port as a bypass switch of the opposite sense.
+    const auto run = runChainTool ({ "--plugin", "http://gareus.org/oss/lv2/fil4#stereo", "--set", "enable=0",
+                                     "--set", "gain1=12", "--duration", "1", "--json" });
+    ASSERT_EQ (run.exitCode, 0) << run.errors;
+    EXPECT_EQ (run.json()["nullDepthDb"].toString(), "exact") << "a disabled equalizer passes its input";
+}
+
+TEST (ChainTool, ALookAheadLimiterIsMeasuredAtTheLatencyItReports)
+{
+    const auto run = runChainTool ({ "--plugin", "http://gareus.org/oss/lv2/dpl#stereo", "--duration", "1", "--json" });
+    ASSERT_EQ (run.exitCode, 0) << run.errors;
+
+    const auto report = run.json();
+    EXPECT_GT ((int) latencyOf (report, "reported"), 0);
+    EXPECT_EQ ((int) latencyOf (report, "measured"), (int) latencyOf (report, "reported"));
+}
+
+TEST (ChainTool, TheBuiltInReferenceChainRunsWithNothingInstalled)
+{
+    const auto run = runChainTool ({ "--duration", "1" });
+    ASSERT_EQ (run.exitCode, 0) << run.errors;
+    EXPECT_TRUE (run.output.contains ("measured 480 samples, reported 480 samples"));
+    EXPECT_TRUE (run.output.contains ("pairing           connected"));
+}
+
+TEST (ChainTool, ReadsAWavFileWrittenByTheTest)
+{
+    const auto wav = juce::File (tavlin::test::temporaryHome()).getChildFile ("input-44k.wav");
+    {
+        juce::AudioBuffer<float> audio (2, 44100 * 2);
+        juce::Random random (9);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                audio.setSample (ch, i, 0.3f * (random.nextFloat() - 0.5f));
+
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            format.createWriterFor (new juce::FileOutputStream (wav), 44100.0, 2, 24, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    }
+
+    const auto run = runChainTool ({ "--input", wav.getFullPathName(), "--plugin", nodelay, "--set", "delay=333",
+                                     "--duration", "1", "--json" });
+    ASSERT_EQ (run.exitCode, 0) << run.errors;
+    const auto report = run.json();
+    EXPECT_EQ ((double) report["sampleRate"], 44100.0);
+    EXPECT_EQ ((int) latencyOf (report, "measured"), 333);
+    EXPECT_EQ (report["nullDepthDb"].toString(), "exact");
+}
+
+//==============================================================================
+// The shipped binaries, hosted twice as pre and post around the chain.
+
+struct ShippedCase
+{
+    const char* format;
+    int appliedLatency;
+    bool nulls;
+};
+
+class ShippedBinary : public testing::TestWithParam<ShippedCase>
+{
+};
+
+TEST_P (ShippedBinary, PairsInOneHostAndFollowsItsStateDocument)
+{
+    const auto c = GetParam();
+    const auto isVst3 = juce::String (c.format) == "vst3";
+    const auto binary = isVst3 ? builtVst3Bundle().getFullPathName() : juce::String ("urn:orlo-audio:tavlin");
+    const auto home = isVst3 ? juce::String() : homeWithBuiltLv2Bundle().getFullPathName();
+
+    const auto run = runChainTool ({ "--tavlin", binary, "--tavlin-latency", juce::String (c.appliedLatency),
+                                     "--plugin", nodelay, "--set", "delay=1000", "--duration", "1", "--json" },
+                                   home);
+    ASSERT_EQ (run.exitCode, 0) << run.errors;
+
+    const auto null = run.json()["nullDepthDb"];
+    if (c.nulls)
+        EXPECT_EQ (null.toString(), "exact");
+    else
+        EXPECT_GT ((double) null, -10.0) << "a wrong latency must not null";
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, ShippedBinary,
+                          testing::Values (ShippedCase { "vst3", 1000, true }, ShippedCase { "vst3", 1001, false },
+                                           ShippedCase { "lv2", 1000, true }, ShippedCase { "lv2", 999, false }),
+                          [] (const auto& info) {
+                              return std::string (info.param.format) + "_latency" + std::to_string (info.param.appliedLatency);
+                          });
+
+//==============================================================================
+struct BadInput
+{
+    const char* name;
+    std::vector<const char*> arguments;
+    int exitCode;
+    const char* message;
+};
+
+class ChainToolBadInput : public testing::TestWithParam<BadInput>
+{
+};
+
+TEST_P (ChainToolBadInput, EndsWithAClearMessageAndExitCode)
+{
+    const auto& c = GetParam();
+    juce::File (tavlin::test::temporaryHome()).getChildFile ("not-audio.wav").replaceWithText ("just some text\n");
+    juce::StringArray arguments;
+    for (const auto* a : c.arguments)
+        arguments.add (juce::String (a).replace ("$TMP", tavlin::test::temporaryHome()));
+
+    const auto run = runChainTool (arguments);
+    EXPECT_EQ (run.exitCode, c.exitCode) << run.errors;
+    EXPECT_TRUE (run.errors.contains (c.message)) << run.errors.toStdString();
+    EXPECT_TRUE (run.output.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, ChainToolBadInput,
+    testing::Values (
+        BadInput { "unknownOption", { "--frobnicate" }, 2, "unknown option \"--frobnicate\"" },
+        BadInput { "unknownUri", { "--plugin", "http://example.invalid/no-such-plugin" }, 3, "unknown LV2 plug-in URI" },
+        BadInput { "missingVst3", { "--plugin", "/nonexistent/Thing.vst3" }, 3, "no VST3 bundle at /nonexistent/Thing.vst3" },
+        BadInput { "stereoPluginOnMono", { "--channels", "1", "--plugin", "http://gareus.org/oss/lv2/dpl#stereo" }, 3,
+                   "cannot use http://gareus.org/oss/lv2/dpl#stereo on 1 channel(s)" },
+        BadInput { "unknownParameter", { "--plugin", nodelay, "--set", "feedback=1" }, 3, "unknown parameter \"feedback\"" },
+        BadInput { "valueOutOfRange", { "--plugin", nodelay, "--set", "delay=500000" }, 3, "is out of range 0 to 192000" },
+        BadInput { "notANumber", { "--plugin", nodelay, "--set", "delay=long" }, 3, "\"long\" is not a number" },
+        BadInput { "setWithoutPlugin", { "--set", "delay=1" }, 2, "--set must follow the --plugin" },
+        BadInput { "missingWav", { "--input", "$TMP/none.wav" }, 4, "no such file" },
+        BadInput { "notAudio", { "--input", "$TMP/not-audio.wav" }, 4, "not an audio file" },
+        BadInput { "rateTooLow", { "--rate", "1000" }, 2, "--rate must be between 8000 and 384000" },
+        BadInput { "blockZero", { "--block", "0" }, 2, "--block must be between 1 and 8192" },
+        BadInput { "blockNotWhole", { "--block", "12.5" }, 2, "--block expects a whole number" }),
+    [] (const auto& info) { return std::string (info.param.name); });
+} // namespace

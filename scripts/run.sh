@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The main job: set up the machine, build Tavlin and install it for the current user.
+# The main job: set up the machine, build Tavlin, install the plug-in for the current user and
+# measure the built-in reference chain with tavlin-chain. Extra arguments go to tavlin-chain.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 bash scripts/build.sh
 bash scripts/install-user.sh
+"${TAVLIN_BUILD_DIR:-build}/tools/tavlin-chain/tavlin-chain" "$@"

@@ -1,6 +1,7 @@
 #include "PluginChain.h"
 
 #include "ChainError.h"
+#include "Harness/ReferenceProcessors.h"
 
 namespace
 {
@@ -32,49 +33,21 @@ public:
     }
 };
 
-/** Whole-sample delay and a peaking biquad, written here so the tool runs without plug-ins. */
+/** A known delay and a known equalizer, so the tool runs without any plug-in installed. */
 class ReferenceChain final : public PluginChain
 {
 public:
     static constexpr int delaySamples = 480;
 
     ReferenceChain (double sampleRate, int numChannels)
-        : lines ((size_t) numChannels, std::vector<float> (delaySamples, 0.0f)), filters ((size_t) numChannels)
+        : delay (delaySamples, numChannels), peak (sampleRate, numChannels, 1000.0, 6.0, 1.0)
     {
-        const auto a = std::pow (10.0, 6.0 / 40.0);
-        const auto w0 = 2.0 * juce::MathConstants<double>::pi * 1000.0 / sampleRate;
-        const auto alpha = std::sin (w0) / 2.0;
-        const auto a0 = 1.0 + alpha / a;
-        b0 = (1.0 + alpha * a) / a0;
-        b1 = -2.0 * std::cos (w0) / a0;
-        b2 = (1.0 - alpha * a) / a0;
-        a1 = b1;
-        a2 = (1.0 - alpha / a) / a0;
     }
 
     void process (juce::AudioBuffer<float>& block) override
     {
-        const auto n = block.getNumSamples();
-        for (int ch = 0; ch < block.getNumChannels() && ch < (int) lines.size(); ++ch)
-        {
-            auto* samples = block.getWritePointer (ch);
-            auto& line = lines[(size_t) ch];
-            auto& f = filters[(size_t) ch];
-            auto pos = position;
-
-            for (int i = 0; i < n; ++i)
-            {
-                const double x = line[(size_t) pos];
-                line[(size_t) pos] = samples[i];
-                pos = (pos + 1) % delaySamples;
-
-                const auto y = b0 * x + f.z1;
-                f.z1 = b1 * x - a1 * y + f.z2;
-                f.z2 = b2 * x - a2 * y;
-                samples[i] = (float) y;
-            }
-        }
-        position = (position + n) % delaySamples;
+        delay.process (block);
+        peak.process (block);
     }
 
     int getReportedLatency() const override { return delaySamples; }
@@ -85,15 +58,8 @@ public:
     }
 
 private:
-    struct Biquad
-    {
-        double z1 = 0.0, z2 = 0.0;
-    };
-
-    std::vector<std::vector<float>> lines;
-    std::vector<Biquad> filters;
-    int position = 0;
-    double b0, b1, b2, a1, a2;
+    ReferenceProcessors::WholeSampleDelay delay;
+    ReferenceProcessors::PeakingBiquad peak;
 };
 } // namespace
 

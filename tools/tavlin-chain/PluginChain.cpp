@@ -67,8 +67,8 @@ std::unique_ptr<PluginChain> PluginChain::load (PluginHost& host, const std::vec
                                                 double sampleRate, int blockSize, int numChannels)
 {
     auto chain = std::make_unique<HostedChain>();
-    for (const auto& spec : plugins)
-        chain->stages.push_back (std::make_unique<PluginStage> (host, spec, sampleRate, blockSize, numChannels));
+    for (const auto& request : plugins)
+        chain->stages.push_back (std::make_unique<PluginStage> (host, request, sampleRate, blockSize, numChannels));
     return chain;
 }
 
@@ -78,10 +78,10 @@ std::unique_ptr<PluginChain> PluginChain::reference (double sampleRate, int numC
 }
 
 //==============================================================================
-PluginStage::PluginStage (PluginHost& host, const PluginSpec& spec, double sampleRate, int blockSize, int numChannels)
-    : identifier (spec.identifier)
+PluginStage::PluginStage (PluginHost& host, const PluginSpec& request, double sampleRate, int blockSize, int numChannels)
+    : identifier (request.identifier)
 {
-    auto first = host.load (spec.identifier, sampleRate, blockSize);
+    auto first = host.load (request.identifier, sampleRate, blockSize);
     const auto wanted = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     int instancesNeeded = 1;
 
@@ -92,7 +92,7 @@ PluginStage::PluginStage (PluginHost& host, const PluginSpec& spec, double sampl
             instancesNeeded = 2;
         else
             throw ChainError (ChainError::plugin,
-                              ("cannot use " + spec.identifier + " on " + juce::String (numChannels) + " channel(s): it has "
+                              ("cannot use " + request.identifier + " on " + juce::String (numChannels) + " channel(s): it has "
                                + juce::String (first->getTotalNumInputChannels()) + " input(s) and "
                                + juce::String (first->getTotalNumOutputChannels()) + " output(s)")
                                   .toStdString());
@@ -101,7 +101,7 @@ PluginStage::PluginStage (PluginHost& host, const PluginSpec& spec, double sampl
     instances.push_back (std::move (first));
     while ((int) instances.size() < instancesNeeded)
     {
-        auto another = host.load (spec.identifier, sampleRate, blockSize);
+        auto another = host.load (request.identifier, sampleRate, blockSize);
         setMainLayout (*another, juce::AudioChannelSet::mono());
         instances.push_back (std::move (another));
     }
@@ -112,7 +112,7 @@ PluginStage::PluginStage (PluginHost& host, const PluginSpec& spec, double sampl
         instance->setNonRealtime (true);
         instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
         instance->prepareToPlay (sampleRate, blockSize);
-        applySettings (*instance, spec);
+        applySettings (*instance, request);
     }
 
     midi.ensureSize (2048);

@@ -34,7 +34,7 @@ class PluginStage
 {
 public:
     /** Loads, lays out, configures and prepares; throws ChainError when it cannot. */
-    PluginStage (PluginHost& host, const PluginSpec& spec, double sampleRate, int blockSize, int numChannels);
+    PluginStage (PluginHost& host, const PluginSpec& request, double sampleRate, int blockSize, int numChannels);
     ~PluginStage();
 
     void process (juce::AudioBuffer<float>& block);

@@ -193,16 +193,16 @@ bool setMainLayout (juce::AudioPluginInstance& instance, const juce::AudioChanne
     return tryLayout (set, set);
 }
 
-void applySettings (juce::AudioPluginInstance& instance, const PluginSpec& spec)
+void applySettings (juce::AudioPluginInstance& instance, const PluginSpec& request)
 {
-    for (const auto& [name, value] : spec.settings)
+    for (const auto& [name, value] : request.settings)
     {
         const auto found = findParameter (instance, name);
         auto* parameter = found.parameter;
         if (parameter == nullptr)
-            fail ("unknown parameter \"" + name + "\" of " + spec.identifier + "; it has: " + parameterNames (instance));
+            fail ("unknown parameter \"" + name + "\" of " + request.identifier + "; it has: " + parameterNames (instance));
 
-        const auto where = spec.identifier + " " + name;
+        const auto where = request.identifier + " " + name;
         const auto normalised = normalisedValueFor (*parameter, value, where);
         parameter->setValueNotifyingHost (found.inverted ? 1.0f - normalised : normalised);
     }

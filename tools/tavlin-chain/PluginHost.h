@@ -30,4 +30,4 @@ private:
 bool setMainLayout (juce::AudioPluginInstance& instance, const juce::AudioChannelSet& set);
 
 /** Applies NAME=VALUE settings; throws ChainError (plugin) for an unknown name or a bad value. */
-void applySettings (juce::AudioPluginInstance& instance, const PluginSpec& spec);
+void applySettings (juce::AudioPluginInstance& instance, const PluginSpec& request);

@@ -43,9 +43,19 @@ int LockFreeQueue<SampleType>::addToFifo (const SampleType* const* source, int c
     std::atomic_thread_fence (std::memory_order_release);
 
     const auto channelsToWrite = juce::jmin (channelsGiven, numChannels);
+    const auto start = (int) (written % (uint64_t) capacity);
+    const auto firstRun = juce::jmin (numFrames, capacity - start);
+
     for (int ch = 0; ch < channelsToWrite; ++ch)
-        for (int i = 0; i < numFrames; ++i)
-            slot (ch, written + (uint64_t) i).store (source[ch][i], std::memory_order_relaxed);
+    {
+        auto* channel = storage.get() + (size_t) ch * (size_t) capacity;
+        const auto* samples = source[ch];
+
+        for (int i = 0; i < firstRun; ++i)
+            channel[start + i].store (samples[i], std::memory_order_relaxed);
+        for (int i = firstRun; i < numFrames; ++i)
+            channel[i - firstRun].store (samples[i], std::memory_order_relaxed);
+    }
 
     writeCount.store (written + (uint64_t) numFrames, std::memory_order_release);
     return numFrames;
@@ -60,6 +70,10 @@ int LockFreeQueue<SampleType>::readFromFifo (SampleType* const* destination, int
     {
         auto read = readCount.load (std::memory_order_acquire);
         const auto written = writeCount.load (std::memory_order_acquire);
+        // More than the storage holds means the producer discarded after `read` was loaded.
+        if (written - read > (uint64_t) (capacity - 1))
+            continue;
+
         const auto ready = (int) (written - read);
         const auto wanted = numFrames < 0 ? ready : numFrames;
 
@@ -67,9 +81,21 @@ int LockFreeQueue<SampleType>::readFromFifo (SampleType* const* destination, int
             return 0;
 
         if (destination != nullptr)
+        {
+            const auto start = (int) (read % (uint64_t) capacity);
+            const auto firstRun = juce::jmin (wanted, capacity - start);
+
             for (int ch = 0; ch < channelsToRead; ++ch)
-                for (int i = 0; i < wanted; ++i)
-                    destination[ch][i] = slot (ch, read + (uint64_t) i).load (std::memory_order_relaxed);
+            {
+                const auto* channel = storage.get() + (size_t) ch * (size_t) capacity;
+                auto* samples = destination[ch];
+
+                for (int i = 0; i < firstRun; ++i)
+                    samples[i] = channel[start + i].load (std::memory_order_relaxed);
+                for (int i = firstRun; i < wanted; ++i)
+                    samples[i] = channel[i - firstRun].load (std::memory_order_relaxed);
+            }
+        }
 
         // If the producer discarded frames while we copied, it may have overwritten them: the
         // read counter then differs and the copy is repeated with what is there now.

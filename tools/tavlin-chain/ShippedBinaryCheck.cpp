@@ -77,8 +77,8 @@ ShippedBinaryReport checkShippedBinary (PluginHost& host, PluginChain& chain, In
         instance->prepareToPlay (options.sampleRate, options.blockSize);
     }
 
-    // The instances pair on their own 500 ms clocks, which run from the message loop.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (1600);
+    // The instances pair on their own 500 ms clocks (two are needed); allow four.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (2100);
 
     juce::AudioBuffer<float> block (options.numChannels, options.blockSize);
     juce::MidiBuffer midi;

@@ -1,6 +1,6 @@
 # The plug-in. Its shared-code target `Tavlin` is the one library of the project: it compiles
 # the JUCE modules and all of our non-format code once. The VST3, LV2 and Standalone wrappers,
-# the tests, the benchmarks and the tools link it.
+# the tests, the benchmarks and the tools link it (through `tavlin_core`).
 
 if(APPLE)
     set(TAVLIN_FORMATS AU VST3 Standalone)
@@ -74,9 +74,13 @@ target_link_libraries(Tavlin
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
 
-# Code that links the library (tests, tools) sees the same module headers and configuration.
-target_include_directories(Tavlin INTERFACE $<TARGET_PROPERTY:Tavlin,INCLUDE_DIRECTORIES>)
-target_compile_definitions(Tavlin INTERFACE $<TARGET_PROPERTY:Tavlin,COMPILE_DEFINITIONS>)
+# Tests, benchmarks and tools link `tavlin_core`: the library plus the module headers and the
+# configuration it was compiled with. The plug-in wrappers link `Tavlin` directly, as JUCE
+# arranges, so that each keeps its own JucePlugin_Build_* definitions.
+add_library(tavlin_core INTERFACE)
+target_link_libraries(tavlin_core INTERFACE Tavlin)
+target_include_directories(tavlin_core INTERFACE $<TARGET_PROPERTY:Tavlin,INCLUDE_DIRECTORIES>)
+target_compile_definitions(tavlin_core INTERFACE $<TARGET_PROPERTY:Tavlin,COMPILE_DEFINITIONS>)
 
 set_target_properties(Tavlin PROPERTIES
     POSITION_INDEPENDENT_CODE ON

@@ -291,17 +291,12 @@ int LatencyEstimator::estimate (int& gridIndex) noexcept
 
     fft.performRealOnlyInverseTransform (z.data());
 
-    auto best = std::numeric_limits<float>::min();
+    // The first lag with the largest correlation, when it exceeds the smallest normal float.
+    const auto peak = juce::FloatVectorOperations::findMaximum (z.data(), n);
     int k = 0;
 
-    for (int i = 0; i < n; ++i)
-    {
-        if (z[(size_t) i] > best)
-        {
-            best = z[(size_t) i];
-            k = i;
-        }
-    }
+    if (peak > std::numeric_limits<float>::min())
+        k = (int) (std::find (z.begin(), z.begin() + n, peak) - z.begin());
 
     if (k >= n / 2)
         k -= n;

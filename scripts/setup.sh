@@ -17,7 +17,6 @@ packages=(
   lv2-dev liblilv-dev lilv-utils
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth
   # real third-party plug-ins for the integration tests
   x42-plugins lsp-plugins-lv2
 )

@@ -1,3 +1,4 @@
+#include "WaitFor.h"
 #include "AllocationCounter.h"
 #include "TestSignals.h"
 
@@ -53,20 +54,7 @@ std::pair<int, int> feedRange (LatencyEstimator& estimator, const float* process
     return feed (estimator, processed, bypassed, from, to);
 }
 
-bool waitFor (const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
-
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
-    }
-
-    return true;
-}
+using tavlin::test::waitFor;
 } // namespace
 
 //==============================================================================

@@ -1,3 +1,4 @@
+#include "WaitFor.h"
 #include "AllocationCounter.h"
 
 #include "Measurement/ChirpGenerator.h"
@@ -12,20 +13,7 @@
 
 namespace
 {
-bool waitFor (const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
-
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
-
-    return true;
-}
+using tavlin::test::waitFor;
 
 /** A ramp that is never zero: left rises from 0.2 to 0.8, right is its negative. */
 float rampSample (int channel, int index, int length)

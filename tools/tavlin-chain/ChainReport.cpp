@@ -11,11 +11,38 @@ juce::String factor (double x)
     return (x < 10.0 ? juce::String (x, 2) : juce::String (juce::roundToInt (x))) + "x";
 }
 
+} // namespace
+
+namespace ReportText
+{
 juce::String row (const juce::String& name, const juce::String& value)
 {
     return "  " + name.paddedRight (' ', 18) + value + "\n";
 }
-} // namespace
+
+juce::String chainRows (const juce::StringArray& chain)
+{
+    juce::String text;
+    for (int i = 0; i < chain.size(); ++i)
+        text << row (i == 0 ? "chain" : "", juce::String (i + 1) + ". " + chain[i]);
+    return text;
+}
+
+juce::var chainJson (const juce::StringArray& chain)
+{
+    juce::Array<juce::var> plugins;
+    for (const auto& line : chain)
+        plugins.add (line);
+    return plugins;
+}
+
+juce::String nullDepth (bool exact, double depthDb)
+{
+    return exact ? juce::String ("exact (bit-identical difference)") : juce::String (depthDb, 1) + " dB";
+}
+} // namespace ReportText
+
+using ReportText::row;
 
 double ChainReport::gainMatchDb() const
 {
@@ -25,9 +52,7 @@ double ChainReport::gainMatchDb() const
 juce::String ChainReport::toTable() const
 {
     juce::String text = "Tavlin chain measurement\n";
-
-    for (int i = 0; i < chain.size(); ++i)
-        text << row (i == 0 ? "chain" : "", juce::String (i + 1) + ". " + chain[i]);
+    text << ReportText::chainRows (chain);
 
     text << row ("signal", signal + ", " + juce::String (sampleRate, 0) + " Hz, block " + juce::String (blockSize) + ", "
                                + juce::String (numChannels) + (numChannels == 1 ? " channel" : " channels"));
@@ -35,8 +60,7 @@ juce::String ChainReport::toTable() const
     text << row ("latency", "measured " + juce::String (measuredLatency) + " samples, reported "
                                 + juce::String (reportedLatency) + " samples"
                                 + (latencyMismatch() ? "  MISMATCH" : ""));
-    text << row ("null depth", nullExact ? juce::String ("exact (bit-identical difference)")
-                                         : juce::String (nullDepthDb, 1) + " dB");
+    text << row ("null depth", ReportText::nullDepth (nullExact, nullDepthDb));
     text << row ("gain match", juce::String (gainMatchDb(), 2) + " dB on the "
                                    + (gainTargetIsProcessed ? "processed" : "bypassed") + " signal");
     text << row ("real-time factor", "pair " + factor (pairRealtimeFactor) + ", chain " + factor (chainRealtimeFactor)
@@ -47,11 +71,7 @@ juce::String ChainReport::toTable() const
 juce::String ChainReport::toJson() const
 {
     auto* root = new juce::DynamicObject();
-    juce::Array<juce::var> plugins;
-    for (const auto& line : chain)
-        plugins.add (line);
-
-    root->setProperty ("chain", plugins);
+    root->setProperty ("chain", ReportText::chainJson (chain));
     root->setProperty ("signal", signal);
     root->setProperty ("sampleRate", sampleRate);
     root->setProperty ("blockSize", blockSize);

@@ -2,6 +2,16 @@
 
 #include <juce_core/juce_core.h>
 
+/** Pieces both reports print. */
+namespace ReportText
+{
+/** "  name              value" rows of the readable table. */
+juce::String row (const juce::String& name, const juce::String& value);
+juce::String chainRows (const juce::StringArray& chain);
+juce::var chainJson (const juce::StringArray& chain);
+juce::String nullDepth (bool exact, double depthDb);
+} // namespace ReportText
+
 /** What one run found. */
 struct ChainReport
 {

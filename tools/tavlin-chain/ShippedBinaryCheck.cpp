@@ -2,6 +2,7 @@
 
 #include "ChainError.h"
 #include "ChainMeasurement.h"
+#include "ChainReport.h"
 
 namespace
 {
@@ -129,24 +130,18 @@ ShippedBinaryReport checkShippedBinary (PluginHost& host, PluginChain& chain, In
 juce::String ShippedBinaryReport::toTable() const
 {
     juce::String text = "Tavlin hosted as pre and post\n";
-    text << "  binary            " << tavlin << "\n";
-    for (int i = 0; i < chain.size(); ++i)
-        text << "  " << juce::String (i == 0 ? "chain" : "").paddedRight (' ', 18) << (i + 1) << ". " << chain[i] << "\n";
-    text << "  applied latency   " << appliedLatency << " samples\n";
-    text << "  null depth        " << (nullExact ? juce::String ("exact (bit-identical difference)")
-                                                 : juce::String (nullDepthDb, 1) + " dB")
-         << "\n";
+    text << ReportText::row ("binary", tavlin);
+    text << ReportText::chainRows (chain);
+    text << ReportText::row ("applied latency", juce::String (appliedLatency) + " samples");
+    text << ReportText::row ("null depth", ReportText::nullDepth (nullExact, nullDepthDb));
     return text;
 }
 
 juce::String ShippedBinaryReport::toJson() const
 {
     auto* root = new juce::DynamicObject();
-    juce::Array<juce::var> plugins;
-    for (const auto& line : chain)
-        plugins.add (line);
     root->setProperty ("tavlin", tavlin);
-    root->setProperty ("chain", plugins);
+    root->setProperty ("chain", ReportText::chainJson (chain));
     root->setProperty ("appliedLatency", appliedLatency);
     root->setProperty ("nullDepthDb", nullExact ? juce::var ("exact") : juce::var (nullDepthDb));
     return juce::JSON::toString (juce::var (root));

@@ -123,8 +123,6 @@ public:
     SignalGenerator signalGenerator { parameters.analysisModeParameters[0].shared.generatorSettings };
     Connection connection { *this };
 
-    double getCurrentSampleRate() const noexcept { return currentSampleRate; }
-
 private:
     void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
     void processPreBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);

@@ -36,20 +36,27 @@ void TavlinAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juce:
 
     inputRms.store (buffer.getRMSLevel (0, 0, numSamples), std::memory_order_relaxed);
 
+    // The group's exchange area is this instance's only while it holds its slot; -1 otherwise.
+    const auto group = connection.enterExchange();
+
     if (parameters.isPre)
-        processPreBlock (buffer, midi);
+        processPreBlock (buffer, midi, group);
     else
-        processPostBlock (buffer);
+        processPostBlock (buffer, group);
+
+    connection.leaveExchange();
 }
 
-void TavlinAudioProcessor::processPreBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void TavlinAudioProcessor::processPreBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int group)
 {
-    const auto group = currentGroup();
     const auto numSamples = buffer.getNumSamples();
     const auto numChannels = juce::jmin (buffer.getNumChannels(), 2);
     auto& shared = parameters.analysisModeParameters[0].shared;
 
-    const auto signal = genericSignalling[group].exchange (0);
+    // Without a slot the instance passes its input (or its generator) through and publishes
+    // nothing: the group's FIFO and signals belong to the holder.
+    const auto holdsSlot = group >= 0;
+    const auto signal = holdsSlot ? genericSignalling[group].exchange (0) : 0u;
 
     if ((signal & SignalMeasureBurst) != 0)
         measurementCountdown.store ((int) (4.0 * currentSampleRate), std::memory_order_relaxed);
@@ -60,7 +67,6 @@ void TavlinAudioProcessor::processPreBlock (juce::AudioBuffer<float>& buffer, ju
     if ((signal & SignalInputSwitch) != 0)
         shared.inputSwitchToSG = intSignalling[group].load() == 1;
 
-    auto& exchange = globalBuffer[group];
     const auto countdown = measurementCountdown.load (std::memory_order_relaxed);
 
     if (countdown > 0)
@@ -71,7 +77,8 @@ void TavlinAudioProcessor::processPreBlock (juce::AudioBuffer<float>& buffer, ju
             noiseBlock[(size_t) i] = targetRms * (2.0f * (noiseRandom.nextFloat() - 0.5f));
 
         const float* channels[2] = { noiseBlock.data(), noiseBlock.data() };
-        exchange.addToFifo (channels, numChannels, numSamples, true);
+        if (holdsSlot)
+            globalBuffer[group].addToFifo (channels, numChannels, numSamples, true);
 
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
             buffer.copyFrom (ch, 0, noiseBlock.data(), numSamples);
@@ -83,7 +90,8 @@ void TavlinAudioProcessor::processPreBlock (juce::AudioBuffer<float>& buffer, ju
     if (shared.inputSwitchToSG)
         signalGenerator.processBlock (buffer, midi);
 
-    exchange.addToFifo (buffer.getArrayOfReadPointers(), numChannels, numSamples, true);
+    if (holdsSlot)
+        globalBuffer[group].addToFifo (buffer.getArrayOfReadPointers(), numChannels, numSamples, true);
 }
 
 void TavlinAudioProcessor::takeSharedParam (int group)

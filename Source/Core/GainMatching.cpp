@@ -16,14 +16,19 @@ void TavlinAudioProcessor::updateGainMatch (const juce::AudioBuffer<float>& proc
         gainSampleCount.store (0, std::memory_order_relaxed);
         gainSumSquaresBypassed = 0.0;
         gainSumSquaresProcessed = 0.0;
+        gainMatchOneShotRunning.store (true);
     }
 
     const auto window = 3.0 * currentSampleRate;
     auto count = gainSampleCount.load (std::memory_order_relaxed);
     const auto contiguous = parameters.gainMatchContiguousMode;
+    const auto oneShot = gainMatchOneShotRunning.load (std::memory_order_relaxed) && (double) count < window;
 
-    if (! ((double) count < window || contiguous))
+    if (! (oneShot || contiguous))
+    {
+        gainMatchOneShotRunning.store (false, std::memory_order_relaxed);
         return;
+    }
 
     const auto framesToTake = contiguous ? numSamples
                                          : juce::jmin (numSamples, (int) (window - (double) count));
@@ -46,6 +51,8 @@ void TavlinAudioProcessor::updateGainMatch (const juce::AudioBuffer<float>& proc
 
     if ((double) count < window)
         return;
+
+    gainMatchOneShotRunning.store (false, std::memory_order_relaxed);
 
     const auto rmsBypassed = std::sqrt (gainSumSquaresBypassed / (double) count);
     const auto rmsProcessed = std::sqrt (gainSumSquaresProcessed / (double) count);

@@ -48,7 +48,7 @@ void TavlinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     noiseBlock.assign ((size_t) maxChunkSamples, 0.0f);
     bypassedBlock.setSize (2, maxChunkSamples, false, true, false);
     delayedBypassed.setSize (2, maxChunkSamples, false, true, false);
-    delayLine.reserve ((int) std::ceil (maxLatencySeconds * currentSampleRate));
+    delayLine.reserve (maxAppliedLatency (currentSampleRate));
 }
 
 bool TavlinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -61,9 +61,9 @@ bool TavlinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
     return layouts.getMainInputChannelSet() == output;
 }
 
-int TavlinAudioProcessor::currentGroup() const noexcept
+int TavlinAudioProcessor::maxAppliedLatency (double sampleRate) noexcept
 {
-    return juce::jlimit (0, numGroups - 1, parameters.group);
+    return (int) std::ceil (maxLatencySeconds * sampleRate);
 }
 
 int TavlinAudioProcessor::delayForLatency (int latency) const noexcept
@@ -117,9 +117,36 @@ void TavlinAudioProcessor::onConnectionStatusChanged (Connection::State state)
     publishSharedParam (parameters.currentModeRecord().shared);
 }
 
-void TavlinAudioProcessor::publishSharedParam (const VandrelParameterSharedBetweenBeforeAndAfter& record)
+bool TavlinAudioProcessor::publishSharedParam (const VandrelParameterSharedBetweenBeforeAndAfter& record)
 {
-    const auto group = currentGroup();
+    const auto group = heldPostGroup();
+    if (group < 0)
+        return false;
+
     sharedParam[group].publish (record);
     genericSignalling[group].store (SignalSharedParam);
+    return true;
+}
+
+bool TavlinAudioProcessor::signalPre (uint32_t signal, int32_t argument)
+{
+    const auto group = heldPostGroup();
+    if (group < 0)
+        return false;
+
+    if ((signal & SignalInputSwitch) != 0)
+        intSignalling[group].store (argument);
+
+    genericSignalling[group].store (signal);
+    return true;
+}
+
+int TavlinAudioProcessor::heldPostGroup() const noexcept
+{
+    return parameters.isPre ? -1 : connection.getHeldGroup();
+}
+
+bool TavlinAudioProcessor::isGainMatchMeasuring() const noexcept
+{
+    return parameters.gainMatchContiguousMode || gainMatchOneShotRunning.load();
 }

@@ -76,11 +76,24 @@ public:
 
     void onConnectionStatusChanged (Connection::State state) override;
 
-    /** Message thread: publishes a shared record to this instance's group and signals it. */
-    void publishSharedParam (const VandrelParameterSharedBetweenBeforeAndAfter& record);
+    /** Message thread: publishes a shared record to this instance's group and signals it.
+        Only the holder of the group's post slot speaks to the pre instance; returns false and
+        does nothing for any other instance. */
+    bool publishSharedParam (const VandrelParameterSharedBetweenBeforeAndAfter& record);
+
+    /** Message thread: stores a signal word (and, for SignalInputSwitch, its argument) for the
+        pre instance of this instance's group; only as the holder of the post slot. */
+    bool signalPre (uint32_t signal, int32_t argument = 0);
+
+    /** Message thread: whether a one-shot gain match is accumulating or contiguous mode runs;
+        the window disables its gain-match command meanwhile. */
+    bool isGainMatchMeasuring() const noexcept;
 
     /** The delay the audio path applies for a latency: clamped to 0 and to the reserve. */
     int delayForLatency (int latency) const noexcept;
+
+    /** The largest delay the audio path applies at a sample rate, in samples (10 s). */
+    static int maxAppliedLatency (double sampleRate) noexcept;
 
     //==============================================================================
     VandrelParameterForSerialization parameters;
@@ -114,6 +127,9 @@ public:
     double gainSumSquaresBypassed = 0.0;
     double gainSumSquaresProcessed = 0.0;
     std::atomic<uint64_t> gainSampleCount { 576000 };
+    // A one-shot gain match runs from a reset request until its window is full. An explicit
+    // state, not a sample count: no count is large enough for every sample rate.
+    std::atomic<bool> gainMatchOneShotRunning { false };
 
     LockFreeQueue<float> spectrumQueue { (size_t) analyzerQueueCapacity, 4 };
     LockFreeQueue<float> scopeQueue { (size_t) analyzerQueueCapacity, 4 };
@@ -125,15 +141,16 @@ public:
 
 private:
     void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
-    void processPreBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
-    void processPostBlock (juce::AudioBuffer<float>& buffer);
+    void processPreBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int group);
+    void processPostBlock (juce::AudioBuffer<float>& buffer, int group);
 
     void takeSharedParam (int group);
     void runLatencyMeasurement (const float* processed, const float* bypassed, int numSamples);
     void updateGainMatch (const juce::AudioBuffer<float>& processed, const float* bypassedL, const float* bypassedR, int numSamples);
     void feedAnalyzers (const juce::AudioBuffer<float>& processed, const juce::AudioBuffer<float>& bypassed, int numSamples);
 
-    int currentGroup() const noexcept;
+    /** The group whose post slot this instance holds, or -1. */
+    int heldPostGroup() const noexcept;
 
     double currentSampleRate = 44100.0;
 

@@ -15,9 +15,8 @@ void debugLine (const char* text)
 }
 } // namespace
 
-void TavlinAudioProcessor::processPostBlock (juce::AudioBuffer<float>& buffer)
+void TavlinAudioProcessor::processPostBlock (juce::AudioBuffer<float>& buffer, int group)
 {
-    const auto group = currentGroup();
     const auto numSamples = buffer.getNumSamples();
     const auto numChannels = juce::jmin (buffer.getNumChannels(), 2);
 
@@ -30,7 +29,10 @@ void TavlinAudioProcessor::processPostBlock (juce::AudioBuffer<float>& buffer)
     if (applyUsedLatencyRequest.exchange (false))
         delayLine.setDelay (delayForLatency (parameters.usedLatency));
 
-    if (flushExchangeRequest.exchange (false))
+    // Without a slot the post instance has no partner: silence, and the FIFO stays untouched.
+    const auto holdsSlot = group >= 0;
+
+    if (flushExchangeRequest.exchange (false) && holdsSlot)
         globalBuffer[group].clear();
 
     // The bypassed signal: exactly one block from the pre instance, or silence.
@@ -38,7 +40,8 @@ void TavlinAudioProcessor::processPostBlock (juce::AudioBuffer<float>& buffer)
     auto* bypassedL = bypassedBlock.getWritePointer (0);
     auto* bypassedR = bypassedBlock.getWritePointer (1);
     float* const destination[2] = { bypassedL, bypassedR };
-    globalBuffer[group].readFromFifo (destination, numChannels, numSamples, true);
+    if (holdsSlot)
+        globalBuffer[group].readFromFifo (destination, numChannels, numSamples, true);
 
     if (startMeasurementRequest.exchange (false))
     {
@@ -66,8 +69,8 @@ void TavlinAudioProcessor::processPostBlock (juce::AudioBuffer<float>& buffer)
     updateGainMatch (buffer, bypassedL, bypassedR, numSamples);
 
     juce::AudioBuffer<float> bypassed (delayedBypassed.getArrayOfWritePointers(), numChannels, numSamples);
-    bypassed.applyGain (parameters.bypassGain);
-    buffer.applyGain (0, numSamples, parameters.passGain);
+    bypassed.applyGain (parameters.bypassGain.load());
+    buffer.applyGain (0, numSamples, parameters.passGain.load());
     if (parameters.phaseInvert)
         buffer.applyGain (0, numSamples, -1.0f);
 

@@ -3,6 +3,7 @@
 #include "Core/PluginProcessor.h"
 
 #include <algorithm>
+#include <thread>
 
 std::atomic<uint64_t> Connection::before[Connection::numGroups] {};
 std::atomic<uint64_t> Connection::after[Connection::numGroups] {};
@@ -48,6 +49,7 @@ void Connection::onClock()
                 state = waiting;
                 claimedGroup = group;
                 claimedRole = role;
+                heldGroup.store (group);
                 again = true;
                 notifyConnectionStatus();
             }
@@ -88,10 +90,27 @@ void Connection::onClock()
     }
 }
 
+int Connection::enterExchange() noexcept
+{
+    exchangeInUse.store (true);
+    return heldGroup.load();
+}
+
+void Connection::leaveExchange() noexcept
+{
+    exchangeInUse.store (false);
+}
+
 void Connection::release()
 {
     if (claimedRole == 0 || claimedRole == 1)
     {
+        // Stop the audio thread from using the group before the slot can go to another
+        // instance; it finishes at most the block it is in.
+        heldGroup.store (-1);
+        while (exchangeInUse.load())
+            std::this_thread::yield();
+
         auto& slots = claimedRole == 1 ? before : after;
         slots[claimedGroup].store (0);
     }

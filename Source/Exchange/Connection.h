@@ -46,6 +46,17 @@ public:
     void notifyConnectionStatus();
 
     State getState() const noexcept { return state; }
+
+    /** Any thread. The group of the slot this instance holds in its own role, or -1.
+        Only the holder of a slot may touch its group's FIFO and signal words: a duplicated
+        track holds extra instances of the same role and group that must stay out. */
+    int getHeldGroup() const noexcept { return heldGroup.load(); }
+
+    /** Audio thread: brackets one block's use of the exchange area. Between enter and leave
+        the held group cannot be released, so a successor of the slot never shares its FIFO
+        with this instance. enterExchange returns the held group, or -1. */
+    int enterExchange() noexcept;
+    void leaveExchange() noexcept;
     uint64_t getInstanceId() const noexcept { return instanceId; }
 
     static juce::String getStateString (State state);
@@ -62,6 +73,8 @@ private:
     int lastRole = -1;
     int claimedGroup = -1;
     int claimedRole = -1;
+    std::atomic<int> heldGroup { -1 };
+    std::atomic<bool> exchangeInUse { false };
     std::vector<ConnectionStatusListener*> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Connection)

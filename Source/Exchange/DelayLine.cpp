@@ -12,7 +12,8 @@ template <typename SampleType>
 void DelayLine<SampleType>::reserve (int maxDelaySamples)
 {
     maxDelay = std::max (0, maxDelaySamples);
-    storage.resize ((size_t) maxDelay * (size_t) numChannels);
+    storage.assign ((size_t) maxDelay * (size_t) numChannels, SampleType());
+    staleFrom = storage.size();
     setDelay (std::min (delay, maxDelay));
 }
 
@@ -24,9 +25,9 @@ void DelayLine<SampleType>::setDelay (int delaySamples)
     const auto newSize = (size_t) newDelay * (size_t) numChannels;
 
     // Behaves like resizing a vector of delay x channels samples: what stays keeps its index,
-    // what is added starts at zero.
+    // what is added reads as zero (see filter).
     if (newSize > oldSize)
-        std::fill (storage.begin() + (std::ptrdiff_t) oldSize, storage.begin() + (std::ptrdiff_t) newSize, SampleType());
+        staleFrom = std::min (staleFrom, oldSize);
 
     delay = newDelay;
     position = 0;
@@ -40,13 +41,18 @@ const SampleType* DelayLine<SampleType>::filter (const SampleType* frame)
 
     for (int c = 0; c < numChannels; ++c)
     {
-        auto& stored = storage[(size_t) (position + c * delay)];
-        output[(size_t) c] = stored;
+        const auto index = (size_t) position + (size_t) c * (size_t) delay;
+        auto& stored = storage[index];
+        output[(size_t) c] = index < staleFrom ? stored : SampleType();
         stored = frame[c];
     }
 
     if (++position >= delay)
+    {
+        // Every index below delay x channels has now been written.
         position = 0;
+        staleFrom = storage.size();
+    }
 
     return output.data();
 }

@@ -19,7 +19,10 @@ public:
     /** Message thread, audio stopped: makes room for delays up to maxDelaySamples. */
     void reserve (int maxDelaySamples);
 
-    /** Samples kept where they are, grown storage filled with zeros, position back to 0. */
+    /** Samples kept where they are, grown storage reads as zeros, position back to 0.
+        Constant time: growth is not filled here (a 10 s delay at a high rate would cost one
+        audio block several milliseconds); samples beyond the old size read as zero until the
+        first pass over the new storage has overwritten them. */
     void setDelay (int delaySamples);
 
     /** The frame delayed by the current delay; with no delay, the given frame itself. */
@@ -33,6 +36,8 @@ private:
     int delay = 0;
     int maxDelay = 0;
     int position = 0;
+    // Indices at or beyond this hold stale samples until the current pass overwrites them.
+    size_t staleFrom = 0;
     std::vector<SampleType> storage; // channel c at [c * delay, (c + 1) * delay)
     std::vector<SampleType> output;
 

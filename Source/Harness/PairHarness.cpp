@@ -73,9 +73,8 @@ void PairHarness::processBlock (const float* const* input, float* const* output,
 
 void PairHarness::pressLatencyCorrection()
 {
-    const auto group = juce::jlimit (0, TavlinAudioProcessor::numGroups - 1, post->parameters.group);
     post->flushExchangeRequest.store (true);
-    TavlinAudioProcessor::genericSignalling[group].store (SignalMeasureBurst);
+    post->signalPre (SignalMeasureBurst);
     post->startMeasurementRequest.store (true);
 }
 

@@ -2,6 +2,7 @@
 
 #include "MeasurementThread.h"
 #include "MovingAverage.h"
+#include "RealtimeFFT.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -111,7 +112,7 @@ private:
     std::atomic<int> fineOffset { 0 };
     std::atomic<int> total { 0 };
 
-    juce::dsp::FFT fft;
+    RealtimeFFT fft; // the audio thread runs it: no heap traffic per transform
     std::vector<float> x, y, z;
 
     std::atomic<bool> counterResetRequest { false };

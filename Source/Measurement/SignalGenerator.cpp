@@ -111,8 +111,16 @@ void SignalGenerator::advanceAngle (double increment) noexcept
 {
     angle += increment;
 
-    while (angle >= twoPi)
-        angle -= twoPi;
+    // Constant time whatever the frequency: a loop of subtractions never ends for a huge one.
+    if (angle >= twoPi || angle < 0.0)
+    {
+        angle = std::fmod (angle, twoPi);
+        if (angle < 0.0)
+            angle += twoPi;
+    }
+
+    if (! std::isfinite (angle))
+        angle = 0.0;
 }
 
 void SignalGenerator::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

@@ -50,11 +50,11 @@ void SignalGeneratorParameter::deserialize (const juce::XmlElement* element)
 
     using namespace XmlValueReader;
     sgType = readInt (*element, "sgType", SignalOff);
-    frequency = readDouble (*element, "frequency", 1000.0);
-    level = readDouble (*element, "level", 0.5);
-    burstOn1PeriodSec = readDouble (*element, "burstOn1PeriodSec", 2.0);
-    burstOn2PeriodSec = readDouble (*element, "burstOn2PeriodSec", 2.0);
-    burstOffPeriodSec = readDouble (*element, "burstOffPeriodSec", 2.0);
-    repeatIntervalSec = readDouble (*element, "repeatIntervalSec", 6.0);
+    frequency = juce::jlimit (minFrequency, maxFrequency, readDouble (*element, "frequency", 1000.0));
+    level = juce::jlimit (minLevel, maxLevel, readDouble (*element, "level", 0.5));
+    burstOn1PeriodSec = juce::jlimit (0.0, maxBurstPeriodUnits, readDouble (*element, "burstOn1PeriodSec", 2.0));
+    burstOn2PeriodSec = juce::jlimit (0.0, maxBurstPeriodUnits, readDouble (*element, "burstOn2PeriodSec", 2.0));
+    burstOffPeriodSec = juce::jlimit (0.0, maxBurstPeriodUnits, readDouble (*element, "burstOffPeriodSec", 2.0));
+    repeatIntervalSec = juce::jlimit (minRepeatIntervalSec, maxRepeatIntervalSec, readDouble (*element, "repeatIntervalSec", 6.0));
     setFilename (element->getStringAttribute ("filename"));
 }

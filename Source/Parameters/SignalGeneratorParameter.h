@@ -21,6 +21,14 @@ struct SignalGeneratorParameter
 {
     static constexpr int filenameCapacity = 1024;
 
+    // What the generator panel and the FFT sizes of the frequency response offer. A restored
+    // document is brought into these ranges: a damaged or hostile value must neither reach the
+    // speakers nor stall the audio thread.
+    static constexpr double minFrequency = 10.0, maxFrequency = 20000.0;
+    static constexpr double minLevel = 0.0, maxLevel = 1.0;
+    static constexpr double minRepeatIntervalSec = 256.0 / 384000.0, maxRepeatIntervalSec = 6.0;
+    static constexpr double maxBurstPeriodUnits = 6.0;
+
     int sgType = SignalOff;
     double frequency = 1000.0;
     double level = 0.5;

@@ -51,14 +51,14 @@ juce::XmlElement* VandrelParameterForSerialization::serialize() const
         return element;
 
     element->setAttribute ("withAnalyzers", withAnalyzers ? 1 : 0);
-    element->setAttribute ("bypassGain", bypassGain);
-    element->setAttribute ("passGain", passGain);
+    element->setAttribute ("bypassGain", bypassGain.load());
+    element->setAttribute ("passGain", passGain.load());
     element->setAttribute ("muteOut", muteOut ? 1 : 0);
     element->setAttribute ("outMixMode", outMixMode);
     element->setAttribute ("outChannelMode", outChannelMode);
     element->setAttribute ("analysisMode", analysisMode);
-    element->setAttribute ("usedLatency", usedLatency);
-    element->setAttribute ("usedRoughLatencyOffset", usedRoughLatencyOffset);
+    element->setAttribute ("usedLatency", usedLatency.load());
+    element->setAttribute ("usedRoughLatencyOffset", usedRoughLatencyOffset.load());
     element->setAttribute ("overallbypassed", overallbypassed ? 1 : 0);
     element->setAttribute ("bypassIngredients", bypassIngredients ? 1 : 0);
     element->setAttribute ("gainMatchContiguousMode", gainMatchContiguousMode ? 1 : 0);
@@ -88,8 +88,8 @@ void VandrelParameterForSerialization::deserialize (const juce::XmlElement* elem
         return;
 
     withAnalyzers = readBool (e, "withAnalyzers", false);
-    bypassGain = readFloat (e, "bypassGain", 1.0f);
-    passGain = readFloat (e, "passGain", 1.0f);
+    bypassGain = juce::jlimit (minGain, maxGain, readFloat (e, "bypassGain", 1.0f));
+    passGain = juce::jlimit (minGain, maxGain, readFloat (e, "passGain", 1.0f));
     muteOut = readBool (e, "muteOut", false);
     outMixMode = readInt (e, "outMixMode", OutSelect);
     outChannelMode = readInt (e, "outChannelMode", ChannelStereo);

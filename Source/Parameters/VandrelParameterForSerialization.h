@@ -4,6 +4,7 @@
 #include "ParameterUpdateListener.h"
 #include "SpeAnaOscilloParameter.h"
 
+#include <atomic>
 #include <vector>
 
 /** Analysis modes, the value of `analysisMode`. */
@@ -54,16 +55,21 @@ public:
     bool isPre = true;
     int group = 0;
     bool withAnalyzers = false;
-    float bypassGain = 1.0f;
-    float passGain = 1.0f;
+    // The gains range over what the window's gain knobs offer, -10 to +10 dB.
+    static constexpr float minGain = 0.31622776f, maxGain = 3.1622777f;
+
+    // Written by the audio path (measurement, gain match) and read by the window and the state
+    // save on the message thread, or the other way round: atomic so neither side tears or races.
+    std::atomic<float> bypassGain { 1.0f };
+    std::atomic<float> passGain { 1.0f };
     bool muteOut = false;
     int outMixMode = OutSelect;
     int outChannelMode = ChannelStereo;
     int analysisMode = AnalysisSpectrum;
     VandrelParameterForSpecicAnalysisMode analysisModeParameters[numModeRecords];
     VandrelParameterForSpecicAnalysisMode* parameterForMode[numAnalysisModes];
-    int usedLatency = 0;
-    int usedRoughLatencyOffset = 0;
+    std::atomic<int> usedLatency { 0 };
+    std::atomic<int> usedRoughLatencyOffset { 0 };
     bool gainMatchContiguousMode = false;
     bool gainMatchTargetIsPost = true;
     bool overallbypassed = false;

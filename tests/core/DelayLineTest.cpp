@@ -46,6 +46,30 @@ TEST (DelayLine, ChangingTheDelayKeepsStoredValuesAndZeroesTheGrowth)
     EXPECT_EQ (*line.filter (&x), 0.0f);
 }
 
+TEST (DelayLine, GrowingAfterAShrinkReadsZerosNotOldSamples)
+{
+    DelayLine<float> line (2);
+    line.reserve (10);
+    line.setDelay (4);
+    for (int i = 1; i <= 4; ++i)
+    {
+        const float frame[2] = { (float) i, (float) -i };
+        line.filter (frame);
+    }
+
+    // Shrinking leaves old samples beyond the new end; growing again must not bring them back.
+    line.setDelay (1);
+    line.setDelay (4);
+    const float silence[2] = { 0.0f, 0.0f };
+    const float expectedLeft[] = { 1.0f, 2.0f, 0.0f, 0.0f, 0.0f }; // kept in place, then zeros
+    for (int i = 0; i < 5; ++i)
+    {
+        const auto* out = line.filter (silence);
+        EXPECT_EQ (out[0], expectedLeft[i]) << i;
+        EXPECT_EQ (out[1], 0.0f) << i;
+    }
+}
+
 TEST (DelayLine, ClampsTheDelayToItsReserve)
 {
     DelayLine<float> line (2);

@@ -137,7 +137,7 @@ TEST (GainMatch, ContiguousModeFollowsALevelChange)
     // The chain gets 6 dB quieter: the matched gain moves toward 1 with every block.
     pair.gain = 1.0f;
     pair.runner.run (48000 * 3, 0.2f);
-    const auto halfway = pair.post().parameters.passGain;
+    const float halfway = pair.post().parameters.passGain;
     EXPECT_GT (halfway, 0.6f);
     EXPECT_LT (halfway, 0.9f);
     EXPECT_TRUE (pair.post().gainMatchUpdated.exchange (false));

@@ -12,9 +12,14 @@ namespace
 // to 4096 frames in random order. Not one heap allocation may happen on the audio thread.
 TEST (RealtimeSafety, ProcessBlockOfBothRolesNeverAllocates)
 {
-    AllocationCounter::arm();
-    auto probe = std::make_unique<int> (1);
-    ASSERT_EQ (AllocationCounter::disarm(), 1u) << "the counter must see allocations";
+    {
+        // A zero below is only worth something if the counter sees both kinds of allocation.
+        AllocationScope probe;
+        auto viaNew = std::make_unique<int> (1);
+        juce::AudioBuffer<float> viaMalloc (2, 64);
+        const auto expected = AllocationScope::countsMalloc() ? 2 : 1;
+        ASSERT_EQ (probe.allocations(), expected) << "the counter must see new and malloc";
+    }
 
     PairHarness harness ({ 48000.0, 4096, 2, 0 });
     ChainFixtures::DelayChain chain (1234, 2);
@@ -33,7 +38,7 @@ TEST (RealtimeSafety, ProcessBlockOfBothRolesNeverAllocates)
     published.inputSwitchToSG = true;
     published.generatorSettings.setFilename ("/nonexistent/tavlin-test.wav");
 
-    size_t allocations = 0;
+    long allocations = 0;
     long frames = 0;
 
     for (int step = 0; step < 2500; ++step)
@@ -66,13 +71,15 @@ TEST (RealtimeSafety, ProcessBlockOfBothRolesNeverAllocates)
             post.latencyEstimator.requestCounterReset();
         }
 
-        AllocationCounter::arm();
-        harness.processBlock (channels, channels, n);
-        allocations += AllocationCounter::disarm();
+        {
+            AllocationScope scope;
+            harness.processBlock (channels, channels, n);
+            allocations += scope.allocations() + scope.releases();
+        }
         frames += n;
     }
 
-    EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (allocations, 0);
     EXPECT_GT (frames, 48000L * 30) << "long enough for a whole measurement";
     EXPECT_EQ (post.parameters.usedLatency, 1234);
 }

@@ -89,11 +89,11 @@ void setNonDefaults (VandrelParameterForSerialization& p)
         auto& g = shared.generatorSettings;
         g.sgType = r == 0 ? SignalSine : (r == 1 ? SignalWhiteNoise : SignalWaveFile);
         g.frequency = 440.0 + r;
-        g.level = 0.25 + r;
+        g.level = 0.25 + 0.25 * r; // within what the panel offers (at most 0 dB)
         g.burstOn1PeriodSec = 1.5 + r;
         g.burstOn2PeriodSec = 2.5 + r;
         g.burstOffPeriodSec = 3.5 + r;
-        g.repeatIntervalSec = 4.5 + r;
+        g.repeatIntervalSec = 4.5 + 0.5 * r;
         g.setFilename ("/tmp/signal-" + juce::String (r) + ".wav");
     }
 }

@@ -3,6 +3,7 @@
 #include "ChainError.h"
 #include "ChainMeasurement.h"
 #include "ChainReport.h"
+#include "Core/PluginProcessor.h"
 
 namespace
 {
@@ -83,7 +84,8 @@ ShippedBinaryReport checkShippedBinary (PluginHost& host, PluginChain& chain, In
 
     juce::AudioBuffer<float> block (options.numChannels, options.blockSize);
     juce::MidiBuffer midi;
-    const auto warmUpFrames = (int64_t) ((0.5 + options.tavlinLatency / options.sampleRate) * options.sampleRate);
+    const auto appliedLatency = juce::jlimit (0, TavlinAudioProcessor::maxAppliedLatency (options.sampleRate), options.tavlinLatency);
+    const auto warmUpFrames = (int64_t) ((0.5 + appliedLatency / options.sampleRate) * options.sampleRate);
     const auto listenFrames = (int64_t) (options.durationSeconds * options.sampleRate);
 
     bool exact = true;
@@ -121,7 +123,8 @@ ShippedBinaryReport checkShippedBinary (PluginHost& host, PluginChain& chain, In
     ShippedBinaryReport report;
     report.tavlin = options.tavlinBinary;
     report.chain = chain.describe();
-    report.appliedLatency = options.tavlinLatency;
+    report.storedLatency = options.tavlinLatency;
+    report.appliedLatency = appliedLatency;
     report.nullExact = exact;
     report.nullDepthDb = exact ? -300.0 : nullDepthDb (differenceEnergy, processedEnergy);
     return report;
@@ -132,7 +135,10 @@ juce::String ShippedBinaryReport::toTable() const
     juce::String text = "Tavlin hosted as pre and post\n";
     text << ReportText::row ("binary", tavlin);
     text << ReportText::chainRows (chain);
-    text << ReportText::row ("applied latency", juce::String (appliedLatency) + " samples");
+    text << ReportText::row ("applied latency", juce::String (appliedLatency) + " samples"
+                                                    + (appliedLatency != storedLatency
+                                                           ? "  LIMITED (stored " + juce::String (storedLatency) + " samples; the delay is at most 10 s)"
+                                                           : juce::String()));
     text << ReportText::row ("null depth", ReportText::nullDepth (nullExact, nullDepthDb));
     return text;
 }
@@ -143,6 +149,8 @@ juce::String ShippedBinaryReport::toJson() const
     root->setProperty ("tavlin", tavlin);
     root->setProperty ("chain", ReportText::chainJson (chain));
     root->setProperty ("appliedLatency", appliedLatency);
+    root->setProperty ("storedLatency", storedLatency);
+    root->setProperty ("latencyLimited", appliedLatency != storedLatency);
     root->setProperty ("nullDepthDb", nullExact ? juce::var ("exact") : juce::var (nullDepthDb));
     return juce::JSON::toString (juce::var (root));
 }

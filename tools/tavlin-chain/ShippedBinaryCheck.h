@@ -11,7 +11,8 @@ struct ShippedBinaryReport
 {
     juce::String tavlin;
     juce::StringArray chain;
-    int appliedLatency = 0;
+    int storedLatency = 0;
+    int appliedLatency = 0; // what the delay line applies: the stored latency limited to 10 s
     bool nullExact = false;
     double nullDepthDb = 0.0;
 

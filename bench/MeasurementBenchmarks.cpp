@@ -80,11 +80,11 @@ void BM_GeneratorBlock (benchmark::State& state)
             format.createWriterFor (new juce::FileOutputStream (wave.getFile()), 48000.0, 2, 32, {}, 0));
         writer->writeFromAudioSampleBuffer (content, 0, 48000);
         writer.reset();
-        generator.swtichSignal (type, wave.getFile().getFullPathName());
+        generator.swtichSignalBlocking (type, wave.getFile().getFullPathName());
     }
     else
     {
-        generator.swtichSignal (type, juce::String());
+        generator.swtichSignalBlocking (type, juce::String());
     }
 
     juce::AudioBuffer<float> buffer (2, block);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Exchange/Connection.h"
-#include "Exchange/DelayLine.h"
+#include "Core/DelayLine.h"
 #include "Exchange/LockFreeQueue.h"
 #include "Exchange/SeqLockedRecord.h"
 #include "Measurement/ChirpGenerator.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MeasurementThread.h"
+#include "BackgroundWorker.h"
 #include "MovingAverage.h"
 #include "RealtimeFFT.h"
 
@@ -131,7 +131,7 @@ private:
     std::atomic<int> dumpState { dumpIdle };
     std::atomic<int> finishedDumps { 0 };
 
-    MeasurementThread::Pointer thread;
+    BackgroundWorker::Pointer thread;
     DumpWriter dumpWriter { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LatencyEstimator)

@@ -56,7 +56,7 @@ void SignalGenerator::setRepeatIntervalSec (double seconds, bool resetCounter)
         phaseResets.fetch_or (resetCount);
 }
 
-void SignalGenerator::swtichSignal (SignalType type, const juce::String& filename)
+void SignalGenerator::swtichSignalBlocking (SignalType type, const juce::String& filename)
 {
     parameter.sgType = type;
 

@@ -30,9 +30,10 @@ public:
     /** Any thread. The counter reset is served at the start of the next block. */
     void setRepeatIntervalSec (double seconds, bool resetCounter);
 
-    /** Message thread or tests: a wave file is read on the calling thread (this allocates and
-        blocks) and starts with the next block. Other types restart the phase at the next block. */
-    void swtichSignal (SignalType type, const juce::String& filename);
+    /** Message thread or tests, never the audio thread: a wave file is read on the calling
+        thread (this allocates and blocks) and starts with the next block. Other types restart
+        the phase at the next block. */
+    void swtichSignalBlocking (SignalType type, const juce::String& filename);
 
     /** Audio thread, allocation-free: a wave file is handed to the background loader. */
     void swtichSignal (SignalType type, const char* filenameUtf8);

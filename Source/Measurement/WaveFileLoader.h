@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MeasurementThread.h"
+#include "BackgroundWorker.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -94,7 +94,7 @@ private:
     std::atomic<int> finishedRequests { 0 };
 
     juce::AudioFormatManager formats;
-    MeasurementThread::Pointer thread;
+    BackgroundWorker::Pointer thread;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveFileLoader)
 };

@@ -1,4 +1,4 @@
-#include "Exchange/DelayLine.h"
+#include "Core/DelayLine.h"
 
 #include <gtest/gtest.h>
 

@@ -93,7 +93,7 @@ TEST_F (SignalGeneratorTest, SineStartsAtZeroPhaseAndRunsAcrossBlocks)
     prepare (48000.0, 7);
     parameter.frequency = 1000.0;
     parameter.level = 0.5;
-    generator.swtichSignal (SignalSine, juce::String());
+    generator.swtichSignalBlocking (SignalSine, juce::String());
 
     const auto out = play (30);
     EXPECT_NEAR (out.getSample (0, 0), 0.0f, 1.0e-6f);
@@ -114,9 +114,9 @@ TEST_F (SignalGeneratorTest, ImpulseTrainPlacesOneImpulsePerIntervalFromTheSwitc
     parameter.level = 0.5;
     parameter.repeatIntervalSec = 1024.0 / 44100.0;
 
-    generator.swtichSignal (SignalSine, juce::String());
+    generator.swtichSignalBlocking (SignalSine, juce::String());
     play (1000);
-    generator.swtichSignal (SignalImpulseTrain, juce::String());
+    generator.swtichSignalBlocking (SignalImpulseTrain, juce::String());
 
     const auto out = play (5000);
 
@@ -134,7 +134,7 @@ TEST_F (SignalGeneratorTest, TwoStepSineScalesItsStepsWithTheInterval)
     parameter.frequency = 1000.0;
     parameter.level = 0.8;
     generator.setRepeatIntervalSec (3.0, false);
-    generator.swtichSignal (SignalTwoStepSine, juce::String());
+    generator.swtichSignalBlocking (SignalTwoStepSine, juce::String());
 
     const auto out = play (4 * 48000);
     const double expectedPeaks[] = { 0.8, 0.4, 0.0, 0.8 };
@@ -154,7 +154,7 @@ TEST_F (SignalGeneratorTest, WhiteNoiseStaysWithinLevelAndIsTheSameOnAllChannels
 {
     prepare (44100.0, 512);
     parameter.level = 0.25;
-    generator.swtichSignal (SignalWhiteNoise, juce::String());
+    generator.swtichSignalBlocking (SignalWhiteNoise, juce::String());
 
     const auto out = play (20 * 512);
     EXPECT_LE (out.getMagnitude (0, 0, out.getNumSamples()), 0.25f);
@@ -214,7 +214,7 @@ TEST_P (WaveFilePlayback, PlaysTheFileOncePerIntervalThenSilence)
     generator.setRepeatIntervalSec (c.repeatSeconds, false);
 
     const auto file = writeRampFile ("one-second.wav", c.fileRate, 1.0);
-    generator.swtichSignal (SignalWaveFile, file.getFullPathName());
+    generator.swtichSignalBlocking (SignalWaveFile, file.getFullPathName());
 
     const auto total = (int) (6.0 * c.outputRate);
     const auto out = play (total);
@@ -274,7 +274,7 @@ TEST_P (BadWaveFile, KeepsThePreviousFilePlaying)
     parameter.repeatIntervalSec = 3.0;
 
     const auto good = writeRampFile ("good.wav", 48000.0, 1.0);
-    generator.swtichSignal (SignalWaveFile, good.getFullPathName());
+    generator.swtichSignalBlocking (SignalWaveFile, good.getFullPathName());
     play (512);
 
     const auto bad = folder.getChildFile ("bad.wav");
@@ -290,7 +290,7 @@ TEST_P (BadWaveFile, KeepsThePreviousFilePlaying)
     }
     else
     {
-        generator.swtichSignal (SignalWaveFile, bad.getFullPathName());
+        generator.swtichSignalBlocking (SignalWaveFile, bad.getFullPathName());
     }
 
     EXPECT_FALSE (generator.isWaveFileWaiting());
@@ -315,7 +315,7 @@ TEST_F (SignalGeneratorTest, BackgroundLoadStartsWithTheNextBlock)
 
     const auto first = writeRampFile ("first.wav", 48000.0, 1.0);
     const auto second = writeRampFile ("second.wav", 48000.0, 1.0, true);
-    generator.swtichSignal (SignalWaveFile, first.getFullPathName());
+    generator.swtichSignalBlocking (SignalWaveFile, first.getFullPathName());
     play (1000);
 
     const auto path = second.getFullPathName().toStdString();
@@ -335,7 +335,7 @@ TEST_F (SignalGeneratorTest, AudioThreadCallsAllocateNothing)
     const auto first = writeRampFile ("first.wav", 48000.0, 0.1);
     const auto second = writeRampFile ("second.wav", 48000.0, 0.1, true);
     const auto secondPath = second.getFullPathName().toStdString();
-    generator.swtichSignal (SignalWaveFile, first.getFullPathName());
+    generator.swtichSignalBlocking (SignalWaveFile, first.getFullPathName());
 
     juce::AudioBuffer<float> block (2, 512);
     juce::MidiBuffer midi;

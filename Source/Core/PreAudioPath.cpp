@@ -2,50 +2,8 @@
 
 #include <cstring>
 
-// Block splitting and the pre instance's audio path.
-
-void TavlinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
-{
-    juce::ScopedNoDenormals noDenormals;
-
-    const auto numInputs = getTotalNumInputChannels();
-    for (auto ch = numInputs; ch < buffer.getNumChannels(); ++ch)
-        buffer.clear (ch, 0, buffer.getNumSamples());
-
-    const auto numSamples = buffer.getNumSamples();
-    if (numSamples <= maxChunkSamples)
-    {
-        processChunk (buffer, midi);
-        return;
-    }
-
-    // A host block longer than the work buffers is processed as consecutive pieces.
-    for (int start = 0; start < numSamples; start += maxChunkSamples)
-    {
-        const auto length = juce::jmin (maxChunkSamples, numSamples - start);
-        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
-        processChunk (piece, midi);
-    }
-}
-
-void TavlinAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
-{
-    const auto numSamples = buffer.getNumSamples();
-    if (numSamples == 0 || buffer.getNumChannels() == 0)
-        return;
-
-    inputRms.store (buffer.getRMSLevel (0, 0, numSamples), std::memory_order_relaxed);
-
-    // The group's exchange area is this instance's only while it holds its slot; -1 otherwise.
-    const auto group = connection.enterExchange();
-
-    if (parameters.isPre)
-        processPreBlock (buffer, midi, group);
-    else
-        processPostBlock (buffer, group);
-
-    connection.leaveExchange();
-}
+// The pre instance's audio path: signals from the post side, the noise burst, the generator
+// and publishing to the group's FIFO.
 
 void TavlinAudioProcessor::processPreBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int group)
 {

@@ -1,22 +1,22 @@
-#include "MeasurementThread.h"
+#include "BackgroundWorker.h"
 
 #include "RealtimeDebugLog.h"
 
-MeasurementThread::MeasurementThread()
-    : juce::TimeSliceThread ("MeasurementThread")
+BackgroundWorker::BackgroundWorker()
+    : juce::TimeSliceThread ("BackgroundWorker")
 {
     addTimeSliceClient (&debugLinePrinter);
     startThread();
 }
 
-MeasurementThread::~MeasurementThread()
+BackgroundWorker::~BackgroundWorker()
 {
     removeTimeSliceClient (&debugLinePrinter);
     stopThread (4000);
     RealtimeDebugLog::printWaitingLines();
 }
 
-int MeasurementThread::DebugLinePrinter::useTimeSlice()
+int BackgroundWorker::DebugLinePrinter::useTimeSlice()
 {
     RealtimeDebugLog::printWaitingLines();
     return 50;

@@ -5,15 +5,15 @@
 
 /** The one background thread that serves the measurement classes of all instances in the
     process: wave-file loading, dump writing and printing the audio thread's debug lines.
-    Hold it through MeasurementThread::Pointer; it starts with the first holder and stops
+    Hold it through BackgroundWorker::Pointer; it starts with the first holder and stops
     with the last. The audio thread never wakes it: clients poll atomic flags on their slice. */
-class MeasurementThread : public juce::TimeSliceThread
+class BackgroundWorker : public juce::TimeSliceThread
 {
 public:
-    using Pointer = juce::SharedResourcePointer<MeasurementThread>;
+    using Pointer = juce::SharedResourcePointer<BackgroundWorker>;
 
-    MeasurementThread();
-    ~MeasurementThread() override;
+    BackgroundWorker();
+    ~BackgroundWorker() override;
 
 private:
     struct DebugLinePrinter : public juce::TimeSliceClient
@@ -23,5 +23,5 @@ private:
 
     DebugLinePrinter debugLinePrinter;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MeasurementThread)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BackgroundWorker)
 };

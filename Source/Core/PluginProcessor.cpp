@@ -133,6 +133,12 @@ void TavlinAudioProcessor::setStateInformation (const void* data, int sizeInByte
     // The text ends at the first zero byte or at the end of the block.
     const auto* bytes = static_cast<const char*> (data);
     const auto length = (int) strnlen (bytes, (size_t) sizeInBytes);
+
+    // The framework's string functions read past the end of malformed UTF-8: a damaged
+    // document is refused before it becomes a string.
+    if (! juce::CharPointer_UTF8::isValidString (bytes, length))
+        return;
+
     const auto text = juce::String::fromUTF8 (bytes, length);
 
     const auto root = juce::parseXML (text);

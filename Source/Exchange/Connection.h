@@ -17,7 +17,7 @@ class VandrelParameterForSerialization;
 class Connection : private juce::Timer
 {
 public:
-    enum State
+    enum State : int
     {
         idle = 0,
         waiting = 1,

@@ -366,6 +366,9 @@ TEST (StateDocument, BadInputLeavesTheInstanceAsItWas)
     inputs.push_back ({ "multi-megabyte other document", textBlock (bigDocument) });
     inputs.push_back ({ "zero byte before the document", textBlock (juce::String ("x")) });
     inputs.back().bytes[0] = 0;
+    // Found by fuzzing: a lead byte without its continuation made the parser read past the end.
+    inputs.push_back ({ "malformed UTF-8", textBlock (R"(<Tavlin><ParameterForSerialization isPre="0" group="2"/>)") });
+    inputs.back().bytes.append ("\xc2\xc3\xd0", 3);
 
     for (const auto& input : inputs)
     {

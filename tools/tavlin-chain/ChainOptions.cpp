@@ -2,6 +2,8 @@
 
 #include "ChainError.h"
 
+#include <limits>
+
 namespace
 {
 [[noreturn]] void fail (const juce::String& message)
@@ -136,4 +138,12 @@ Shipped binary:
 
 Exit codes: 0 done, 2 bad option, 3 plug-in problem, 4 unusable input file, 5 run failed.
 )";
+}
+
+juce::String ChainOptions::argumentFromBytes (const char* bytes, size_t length)
+{
+    if (length > (size_t) std::numeric_limits<int>::max() || ! juce::CharPointer_UTF8::isValidString (bytes, (int) length))
+        throw ChainError (ChainError::usage, "an argument is not valid UTF-8 text");
+
+    return juce::String::fromUTF8 (bytes, (int) length);
 }

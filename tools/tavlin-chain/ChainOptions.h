@@ -34,5 +34,9 @@ struct ChainOptions
 
     /** Throws ChainError (usage) for anything it cannot understand. */
     static ChainOptions parse (const juce::StringArray& arguments);
+
+    /** One command-line argument as text. Throws ChainError (usage) for bytes that are not
+        UTF-8: the framework's string functions would read past the end of them. */
+    static juce::String argumentFromBytes (const char* bytes, size_t length);
     static juce::String helpText();
 };

@@ -2,6 +2,7 @@
 #include "ChainMeasurement.h"
 #include "ShippedBinaryCheck.h"
 
+#include <cstring>
 #include <iostream>
 
 namespace
@@ -64,14 +65,14 @@ int run (const juce::StringArray& arguments)
 
 int main (int argc, char** argv)
 {
-    juce::StringArray arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.add (juce::String::fromUTF8 (argv[i]));
-
     juce::ScopedJuceInitialiser_GUI juce;
 
     try
     {
+        juce::StringArray arguments;
+        for (int i = 1; i < argc; ++i)
+            arguments.add (ChainOptions::argumentFromBytes (argv[i], std::strlen (argv[i])));
+
         return run (arguments);
     }
     catch (const ChainError& error)

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The second test run: clang with AddressSanitizer and UndefinedBehaviorSanitizer over the core,
+# measurement and widget tests, then each libFuzzer target replays its corpus and fuzzes for a
+# while. Usage: bash scripts/sanitize.sh [seconds of fuzzing per target, default 20]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+fuzz_seconds=${1:-20}
+build_dir=${TAVLIN_SANITIZE_BUILD_DIR:-build-asan}
+
+CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTAVLIN_SANITIZER=address -DTAVLIN_FUZZ=ON -DTAVLIN_BUILD_BENCHMARKS=OFF
+cmake --build "$build_dir" --target tavlin_core_tests tavlin_measurement_tests tavlin_gui_tests \
+    fuzz_state_document fuzz_wave_file fuzz_chain_options
+
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir "$build_dir" --output-on-failure -j2 -L 'core|measurement|gui'
+
+for target in state_document:state wave_file:wave chain_options:options; do
+    name=${target%%:*}
+    corpus=${target##*:}
+    work=$(mktemp -d)
+    echo "fuzz_$name: replaying fuzz/corpus/$corpus, then fuzzing for ${fuzz_seconds} s"
+    "$build_dir/fuzz/fuzz_$name" -runs=0 "fuzz/corpus/$corpus"
+    "$build_dir/fuzz/fuzz_$name" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
+        -timeout=10 -rss_limit_mb=4096 "$work" "fuzz/corpus/$corpus" 2>&1 | tail -12
+    rm -rf "$work"
+done

@@ -137,6 +137,7 @@ juce::File envelopeFileFor (const juce::File& waveform)
 void writeCsv (const Captured& c, double sampleRate, int binSize, const juce::File& waveform, const juce::File& envelope)
 {
     const auto open = [] (const juce::File& file) {
+        file.getParentDirectory().createDirectory();
         auto* f = std::fopen (file.getFullPathName().toRawUTF8(), "w");
         if (f == nullptr)
             throw ChainError (ChainError::run, ("cannot write " + file.getFullPathName()).toStdString());

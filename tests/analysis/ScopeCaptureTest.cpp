@@ -1,3 +1,4 @@
+#include "../core/AllocationCounter.h"
 #include "ScopeFixture.h"
 
 #include <cmath>
@@ -301,6 +302,22 @@ TEST_F (ScopeFixture, CapturesLongerThanTheBuffersAreCutNotWrittenBeyond)
             EXPECT_EQ (view.sample (1, i), 0.5f) << i;
         }
     });
+}
+
+TEST_F (ScopeFixture, CapturingFromTheQueueNeverAllocates)
+{
+    configure (44100.0, 0.001); // a capture every 44 frames: hundreds of swaps
+    std::vector<float> block (40960, 0.25f);
+    const float* channels[4] = { block.data(), block.data(), block.data(), block.data() };
+    ASSERT_EQ (queue.addToFifo (channels, 4, 40960, false), 40960);
+
+    capture->setActive (true);
+    AllocationCounter::arm();
+    capture->processInput();
+    EXPECT_EQ (AllocationCounter::disarm(), 0u);
+
+    EXPECT_EQ (queue.getNumReady(), 0);
+    EXPECT_GT (capture->getCompletedCaptures(), 900u);
 }
 
 //==============================================================================

@@ -218,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P (
     testing::Values (BadScopeOption { "analysis", { "--analysis", "wobble" }, "--analysis must be" },
                      BadScopeOption { "trigger", { "--analysis", "scope", "--trigger", "sideways" }, "--trigger must be none, up, down or first-nonzero" },
                      BadScopeOption { "rangeTooLong", { "--analysis", "scope", "--range", "7" }, "--range must be between 0.001 and 6" },
-                     BadScopeOption { "threshold", { "--analysis", "scope", "--threshold", "2" }, "--threshold must be between -1 and 1" }),
+                     BadScopeOption { "threshold", { "--analysis", "scope", "--threshold", "2" }, "--threshold must be between -1 and 1" },
+                     BadScopeOption { "dynamicsTrigger", { "--analysis", "dynamics", "--trigger", "up" }, "--trigger and --threshold apply to --analysis scope" }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (ScopeChain, ATriggerThatNeverFiresEndsWithAClearError)

@@ -198,6 +198,10 @@ ScopeReport runScopeAnalysis (PluginChain& chain, InputSignal& input, const Chai
 {
     ScopeReport report;
     report.dynamics = options.analysis == "dynamics";
+    // The step times of the summary count from the burst's first sample.
+    if (report.dynamics && (options.scopeTrigger > 0 || options.scopeThresholdGiven))
+        throw ChainError (ChainError::usage, "--trigger and --threshold apply to --analysis scope; the dynamics test "
+                                             "captures from the burst's first sample");
     report.chain = chain.describe();
     report.sampleRate = options.sampleRate;
     report.blockSize = options.blockSize;

@@ -114,6 +114,26 @@ TEST (ScopeChain, ADelayLineCorrectedForItsLatencyShowsIdenticalWaveforms)
     EXPECT_EQ (lines.size(), 1 + 4800 / 100) << "a header and one row per 100-sample bin";
 }
 
+TEST (ScopeChain, ADelayLineInTheDynamicsTestChangesNoLevelAtAnyTime)
+{
+    const auto run = runChainTool ({ "--analysis", "dynamics", "--plugin", nodelay, "--set", "delay=1000", "--json" });
+    ASSERT_EQ (run.exitCode, 0) << run.errors;
+    const auto report = run.json();
+    EXPECT_TRUE ((bool) report["capture"]["identical"]);
+    EXPECT_EQ ((int) report["capture"]["samples"], 6 * 48000);
+
+    const auto dynamics = report["dynamics"];
+    const double levels[] = { dbOf (0.5), dbOf (0.25) }; // the burst's steps, as sine peaks
+    for (int s = 0; s < 2; ++s)
+    {
+        const auto& step = dynamics["steps"].getArray()->getReference (s);
+        EXPECT_NEAR ((double) step["inputDbfs"], levels[s], 0.01);
+        EXPECT_EQ ((double) step["gainDb"], 0.0);
+    }
+    EXPECT_EQ ((double) dynamics["attackSec"], 0.0);
+    EXPECT_EQ ((double) dynamics["releaseSec"], 0.0);
+}
+
 //==============================================================================
 // The LSP compressor at 4:1, hard knee, RMS detection: the steady output of each step of the
 // burst follows the static curve from its settings.
@@ -156,8 +176,12 @@ TEST_P (ScopeCompressor, SteadyStepLevelsFollowTheHardKneeStaticCurve)
         EXPECT_NEAR ((double) step["gainDb"], expectedGain, over > 0.0 ? 0.5 : 0.1) << "over the threshold by " << over << " dB";
     }
 
-    EXPECT_TRUE (dynamics["attackSec"].isDouble());
-    EXPECT_TRUE (dynamics["releaseSec"].isDouble());
+    // Attack 5 ms and release 50 ms: the gain settles after the steps, the release later.
+    const auto attack = (double) dynamics["attackSec"];
+    const auto release = (double) dynamics["releaseSec"];
+    EXPECT_GT (attack, 0.0);
+    EXPECT_LT (attack, release);
+    EXPECT_LT (release, 0.5);
 }
 
 // The quiet step is fixed 6 dB below the loud one, so "loud 12 dB over" and "quiet under"

@@ -35,6 +35,33 @@ int parseInteger (const juce::String& text, const juce::String& option, int low,
         fail (option + " expects a whole number, got \"" + text + "\"");
     return (int) value;
 }
+
+// The oscilloscope's settings; false when `arguments[index]` is none of them.
+bool parseScopeOption (ChainOptions& options, const juce::StringArray& arguments, int& index)
+{
+    const auto arg = arguments[index];
+
+    if (arg == "--range")
+        options.scopeRangeSec = parseNumber (nextValue (arguments, index, arg), arg, 0.001, 6.0);
+    else if (arg == "--trigger")
+    {
+        const auto name = nextValue (arguments, index, arg);
+        options.scopeTrigger = juce::StringArray ({ "none", "up", "down", "first-nonzero" }).indexOf (name) + 1;
+        if (options.scopeTrigger == 0)
+            fail ("--trigger must be none, up, down or first-nonzero, got \"" + name + "\"");
+    }
+    else if (arg == "--threshold")
+    {
+        options.scopeThreshold = parseNumber (nextValue (arguments, index, arg), arg, -1.0, 1.0);
+        options.scopeThresholdGiven = true;
+    }
+    else if (arg == "--csv")
+        options.csvFile = nextValue (arguments, index, arg);
+    else
+        return false;
+
+    return true;
+}
 } // namespace
 
 ChainOptions ChainOptions::parse (const juce::StringArray& arguments)
@@ -90,7 +117,13 @@ ChainOptions ChainOptions::parse (const juce::StringArray& arguments)
             options.tavlinBinary = nextValue (arguments, i, arg);
         else if (arg == "--tavlin-latency")
             options.tavlinLatency = parseInteger (nextValue (arguments, i, arg), arg, 0, 10 * 384000);
-        else
+        else if (arg == "--analysis")
+        {
+            options.analysis = nextValue (arguments, i, arg);
+            if (options.analysis != "scope" && options.analysis != "dynamics")
+                fail ("--analysis must be scope or dynamics, got \"" + options.analysis + "\"");
+        }
+        else if (! parseScopeOption (options, arguments, i))
             fail ("unknown option \"" + arg + "\" (see --help)");
     }
 
@@ -128,6 +161,20 @@ Output:
       --json              machine-readable result on standard output
       --no-progress       no progress bar (it is off anyway when stderr is not a terminal)
       --list              list the installed LV2 and VST3 plug-ins and exit
+
+Analysis (instead of the null test, after the latency correction):
+      --analysis KIND     scope: capture the processed (A) and bypassed (B) waveforms of the
+                          input signal as the oscilloscope does; dynamics: the pre instance
+                          plays the Dynamics Test burst (1 kHz, 2 s full level, 2 s at -6 dB,
+                          2 s silence) and the report gives each step's input and output level
+                          and the time the gain takes to settle within 1 dB after the step up
+                          (attack) and the step down (release)
+      --range SECONDS     capture length, 0.001 to 6 (default 0.1 for scope, 6 for dynamics)
+      --trigger MODE      none, up, down or first-nonzero, on B left (default none for
+                          scope, first-nonzero for dynamics)
+      --threshold X       level of the up and down triggers (default 0.25)
+      --csv FILE          write the captured waveforms to FILE and the envelope bins to
+                          FILE's name with -envelope.csv
 
 Shipped binary:
       --tavlin ID         host the built Tavlin (VST3 bundle path or LV2 URI) twice, as pre and

@@ -32,6 +32,14 @@ struct ChainOptions
     juce::String tavlinBinary;
     int tavlinLatency = 0;
 
+    // --analysis: a display's analysis after the latency correction instead of the null test.
+    juce::String analysis;
+    double scopeRangeSec = 0.0; // 0: the analysis mode's own
+    int scopeTrigger = 0;       // 0: the analysis mode's own
+    double scopeThreshold = 0.0;
+    bool scopeThresholdGiven = false;
+    juce::String csvFile;
+
     /** Throws ChainError (usage) for anything it cannot understand. */
     static ChainOptions parse (const juce::StringArray& arguments);
     static juce::String helpText();

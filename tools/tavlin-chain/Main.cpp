@@ -1,5 +1,6 @@
 #include "ChainError.h"
 #include "ChainMeasurement.h"
+#include "ScopeRun.h"
 #include "ShippedBinaryCheck.h"
 
 #include <iostream>
@@ -52,6 +53,13 @@ int run (const juce::StringArray& arguments)
     if (options.tavlinBinary.isNotEmpty())
     {
         const auto report = checkShippedBinary (host, *chain, *input, options, progress);
+        std::cout << (options.json ? report.toJson() + "\n" : report.toTable());
+        return 0;
+    }
+
+    if (options.analysis == "scope" || options.analysis == "dynamics")
+    {
+        const auto report = runScopeAnalysis (*chain, *input, options, progress);
         std::cout << (options.json ? report.toJson() + "\n" : report.toTable());
         return 0;
     }

@@ -1,4 +1,4 @@
-#include "../core/AllocationCounter.h"
+#include "AllocationCounter.h"
 #include "ScopeFixture.h"
 
 #include <cmath>
@@ -312,9 +312,11 @@ TEST_F (ScopeFixture, CapturingFromTheQueueNeverAllocates)
     ASSERT_EQ (queue.addToFifo (channels, 4, 40960, false), 40960);
 
     capture->setActive (true);
-    AllocationCounter::arm();
-    capture->processInput();
-    EXPECT_EQ (AllocationCounter::disarm(), 0u);
+    {
+        AllocationScope scope;
+        capture->processInput();
+        EXPECT_EQ (scope.allocations() + scope.releases(), 0);
+    }
 
     EXPECT_EQ (queue.getNumReady(), 0);
     EXPECT_GT (capture->getCompletedCaptures(), 900u);

@@ -90,9 +90,28 @@ ChainOptions ChainOptions::parse (const juce::StringArray& arguments)
             options.tavlinBinary = nextValue (arguments, i, arg);
         else if (arg == "--tavlin-latency")
             options.tavlinLatency = parseInteger (nextValue (arguments, i, arg), arg, 0, 10 * 384000);
+        else if (arg == "--analysis")
+        {
+            options.analysis = nextValue (arguments, i, arg);
+            if (options.analysis != "spectrum" && options.analysis != "response")
+                fail ("--analysis must be spectrum or response, got \"" + options.analysis + "\"");
+        }
+        else if (arg == "--fft-size")
+        {
+            options.fftSize = parseInteger (nextValue (arguments, i, arg), arg, 256, 32768);
+            if (! juce::isPowerOfTwo (options.fftSize))
+                fail ("--fft-size must be a power of two, got " + juce::String (options.fftSize));
+        }
+        else if (arg == "--csv")
+            options.csvFile = nextValue (arguments, i, arg);
         else
             fail ("unknown option \"" + arg + "\" (see --help)");
     }
+
+    if ((options.fftSize > 0 || options.csvFile.isNotEmpty()) && options.analysis.isEmpty())
+        fail ("--fft-size and --csv belong to an --analysis run");
+    if (options.analysis.isNotEmpty() && options.tavlinBinary.isNotEmpty())
+        fail ("--analysis runs the pair in this tool; leave out --tavlin");
 
     return options;
 }
@@ -128,6 +147,15 @@ Output:
       --json              machine-readable result on standard output
       --no-progress       no progress bar (it is off anyway when stderr is not a terminal)
       --list              list the installed LV2 and VST3 plug-ins and exit
+
+Analysis (through the pair and the window's engine, after the latency correction):
+      --analysis KIND     spectrum: averaged spectra of the processed (A) and bypassed (B)
+                          signal and their difference, over --duration seconds of the signal;
+                          response: gain and phase of the chain, measured with the impulse
+                          train the pre instance plays in Frequency Response mode
+      --fft-size N        256 to 32768, a power of two (default 4096 spectrum, 32768 response)
+      --csv FILE          the per-bin table; "-" writes it to standard output and the report
+                          to standard error
 
 Shipped binary:
       --tavlin ID         host the built Tavlin (VST3 bundle path or LV2 URI) twice, as pre and

@@ -28,6 +28,11 @@ struct ChainOptions
     bool help = false;
     bool progress = true;
 
+    // An analysis run instead of the latency and null measurement.
+    juce::String analysis;
+    int fftSize = 0; // 0: the analysis's own default
+    juce::String csvFile; // "-" for standard output
+
     // Hosting the built Tavlin binary as pre and post around the chain.
     juce::String tavlinBinary;
     int tavlinLatency = 0;

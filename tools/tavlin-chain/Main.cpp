@@ -1,6 +1,7 @@
 #include "ChainError.h"
 #include "ChainMeasurement.h"
 #include "ShippedBinaryCheck.h"
+#include "SpectrumRun.h"
 
 #include <iostream>
 
@@ -55,6 +56,9 @@ int run (const juce::StringArray& arguments)
         std::cout << (options.json ? report.toJson() + "\n" : report.toTable());
         return 0;
     }
+
+    if (isSpectrumAnalysis (options.analysis))
+        return runSpectrumAnalysis (*chain, *input, options, progress);
 
     const auto report = measureChain (*chain, *input, options, progress);
     std::cout << (options.json ? report.toJson() + "\n" : report.toTable());

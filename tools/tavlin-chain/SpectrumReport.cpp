@@ -55,7 +55,7 @@ juce::String SpectrumReport::toTable() const
                                  + " Hz bins), " + juce::String (framesAveraged) + " frames, "
                                  + juce::String (analysedSeconds, 2) + " s");
 
-    text << row (response ? "gain, phase" : "A, B, A - B", "");
+    text << row (response ? "gain, phase" : "A, B, A - B", response ? "processed against bypassed" : "processed, bypassed, their difference");
     for (const auto hz : quotedFrequencies())
     {
         const auto k = binNear (hz);

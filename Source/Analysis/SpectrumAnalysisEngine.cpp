@@ -47,6 +47,7 @@ SpectrumAnalysisEngine::SpectrumAnalysisEngine (SpeAnaOscilloParameter& paramete
         channel.assign ((size_t) readBlockLength, 0.0f);
     for (auto& signal : selected)
         signal.assign ((size_t) readBlockLength, 0.0f);
+    writtenLength = transform->size + 2;
 
     runner.task = [this] (RunnerOnThread& thread) {
         while (! thread.threadShouldExit())
@@ -119,6 +120,7 @@ void SpectrumAnalysisEngine::adoptPendingTransform()
             return;
         retired = std::move (transform);
         transform = std::move (pendingTransform);
+        writtenLength = juce::jmax (writtenLength, transform->size + 2);
     }
     // The old objects go outside the lock; the worker is no audio thread.
 }
@@ -233,9 +235,10 @@ void SpectrumAnalysisEngine::completeFrame (int frame)
     halfIndex[frame] = filled;
     latestFrame = getBufferHead (frame, filled);
 
+    // The whole half is zeroed; beyond writtenLength it still is.
     const auto next = (size_t) getBufferHead (frame, 1 - filled);
     for (auto& buffer : sampleBuffers)
-        std::fill_n (buffer.data() + next, (size_t) halfLength, 0.0f);
+        std::fill_n (buffer.data() + next, (size_t) writtenLength, 0.0f);
 
     lastTransformedSlot.store (frame);
     transformedFrames.fetch_add (1);
@@ -259,15 +262,20 @@ void SpectrumAnalysisEngine::drawNextFrameOfSpectrum (int frame, int half)
         if (windowed)
             transform->window.multiplyWithWindowingTable (data, (size_t) fftSize);
 
-        transform->fft.performRealOnlyForwardTransform (data, false);
+        // Only bins below N / 2 are ever read, and the rest of the half is zero already, so
+        // the mirrored negative frequencies are not written out.
+        transform->fft.performRealOnlyForwardTransform (data, true);
 
+        // In groups of eight (N / 2 always is a multiple), which the compiler vectorises.
         auto* average = averagedPower[s].data();
-        for (int k = 0; k < fftSize / 2; ++k)
-        {
-            const auto re = data[2 * k];
-            const auto im = data[2 * k + 1];
-            average[k] = average[k] * (1.0f - alpha) + (re * re + im * im) * alpha;
-        }
+        const auto keepWeight = 1.0f - alpha;
+        for (int k = 0; k < fftSize / 2; k += 8)
+            for (int u = k; u < k + 8; ++u)
+            {
+                const auto re = data[2 * u];
+                const auto im = data[2 * u + 1];
+                average[u] = average[u] * keepWeight + (re * re + im * im) * alpha;
+            }
     }
 }
 
@@ -277,6 +285,7 @@ void SpectrumAnalysisEngine::zeroEverything()
         std::fill (buffer.begin(), buffer.end(), 0.0f);
     for (auto& average : averagedPower)
         std::fill (average.begin(), average.end(), 0.0f);
+    writtenLength = transform->size + 2;
 }
 
 //==============================================================================

@@ -123,6 +123,9 @@ private:
     int writeIndex = 0;
     int numParallel = 4;
     int halfIndex[maxParallel] = { 1, 1, 1, 1 };
+    // Samples at the start of any half that may be non-zero: input fills N, a transform of the
+    // non-negative bins N + 2. Everything beyond has been zero since the buffers last were.
+    int writtenLength = 0;
 
     // Under the mutex once frames are transformed.
     std::vector<float> sampleBuffers[2];

@@ -53,7 +53,7 @@ juce::String SpectrumReport::toTable() const
                                 + juce::String (reportedLatency) + " samples");
     text << row ("analysis", "N = " + juce::String (snapshot.fftSize) + " (" + juce::String (sampleRate / snapshot.fftSize, 2)
                                  + " Hz bins), " + juce::String (framesAveraged) + " frames, "
-                                 + juce::String (analysedSeconds, 2) + " s");
+                                 + juce::String (analysedSeconds, 2) + " s, " + analysedChannels);
 
     text << row (response ? "gain, phase" : "A, B, A - B", response ? "processed against bypassed" : "processed, bypassed, their difference");
     for (const auto hz : quotedFrequencies())
@@ -101,6 +101,7 @@ juce::String SpectrumReport::toJson() const
     analysis->setProperty ("frames", framesAveraged);
     analysis->setProperty ("seconds", analysedSeconds);
     analysis->setProperty ("window", snapshot.windowed ? "hann" : "none");
+    analysis->setProperty ("channels", analysedChannels);
     if (! response)
         analysis->setProperty ("levels", levelConvention());
     analysis->setProperty ("table", csvDestination.isNotEmpty() ? juce::var (csvDestination) : juce::var());

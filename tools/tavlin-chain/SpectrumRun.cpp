@@ -116,6 +116,9 @@ int runSpectrumAnalysis (PluginChain& chain, InputSignal& input, const ChainOpti
 
     // What the window does on a mode change and on picking the FFT size. Levels stay untilted.
     post.parameters.speAnaOscillo.slope = 0.0f;
+    // The mean of left and right; on a mono track the right channel is silent, so the left alone.
+    post.parameters.speAnaOscillo.chmode = options.numChannels == 1 ? 2 : 1;
+    report.analysedChannels = options.numChannels == 1 ? "left" : "mean of left and right";
     post.parameters.analysisMode = report.response ? AnalysisFrequencyResponse : AnalysisSpectrum;
     applyFFTOrderChoice (post, orderOf (fftSize));
     engine.updateFFTObject();

@@ -18,6 +18,7 @@ struct SpectrumReport
     int measuredLatency = 0;
     int reportedLatency = 0;
     int framesAveraged = 0;
+    juce::String analysedChannels;
     double analysedSeconds = 0.0;
     juce::String csvDestination;
     SpectrumSnapshot snapshot;

@@ -120,12 +120,23 @@ ChainOptions ChainOptions::parse (const juce::StringArray& arguments)
         else if (arg == "--analysis")
         {
             options.analysis = nextValue (arguments, i, arg);
-            if (options.analysis != "scope" && options.analysis != "dynamics")
-                fail ("--analysis must be scope or dynamics, got \"" + options.analysis + "\"");
+            if (! juce::StringArray ({ "spectrum", "response", "scope", "dynamics" }).contains (options.analysis))
+                fail ("--analysis must be spectrum, response, scope or dynamics, got \"" + options.analysis + "\"");
+        }
+        else if (arg == "--fft-size")
+        {
+            options.fftSize = parseInteger (nextValue (arguments, i, arg), arg, 256, 32768);
+            if (! juce::isPowerOfTwo (options.fftSize))
+                fail ("--fft-size must be a power of two, got " + juce::String (options.fftSize));
         }
         else if (! parseScopeOption (options, arguments, i))
             fail ("unknown option \"" + arg + "\" (see --help)");
     }
+
+    if ((options.fftSize > 0 || options.csvFile.isNotEmpty()) && options.analysis.isEmpty())
+        fail ("--fft-size and --csv belong to an --analysis run");
+    if (options.analysis.isNotEmpty() && options.tavlinBinary.isNotEmpty())
+        fail ("--analysis runs the pair in this tool; leave out --tavlin");
 
     return options;
 }
@@ -163,18 +174,26 @@ Output:
       --list              list the installed LV2 and VST3 plug-ins and exit
 
 Analysis (instead of the null test, after the latency correction):
-      --analysis KIND     scope: capture the processed (A) and bypassed (B) waveforms of the
-                          input signal as the oscilloscope does; dynamics: the pre instance
-                          plays the Dynamics Test burst (1 kHz, 2 s full level, 2 s at -6 dB,
-                          2 s silence) and the report gives each step's input and output level
-                          and the time the gain takes to settle within 1 dB after the step up
-                          (attack) and the step down (release)
-      --range SECONDS     capture length, 0.001 to 6 (default 0.1 for scope, 6 for dynamics)
-      --trigger MODE      none, up, down or first-nonzero, on B left (default none for
-                          scope, first-nonzero for dynamics)
-      --threshold X       level of the up and down triggers (default 0.25)
-      --csv FILE          write the captured waveforms to FILE and the envelope bins to
-                          FILE's name with -envelope.csv
+      --analysis KIND     spectrum: averaged spectra of the processed (A) and bypassed (B)
+                          signal and their difference, over --duration seconds of the signal;
+                          response: gain and phase of the chain, measured with the impulse
+                          train the pre instance plays in Frequency Response mode;
+                          scope: capture the A and B waveforms of the input signal as the
+                          oscilloscope does; dynamics: the pre instance plays the Dynamics
+                          Test burst (1 kHz, 2 s full level, 2 s at -6 dB, 2 s silence) and the
+                          report gives each step's input and output level and the time the
+                          gain takes to settle within 1 dB after the step up (attack) and the
+                          step down (release)
+      --fft-size N        spectrum and response: 256 to 32768, a power of two (default 4096
+                          spectrum, 32768 response)
+      --range SECONDS     scope and dynamics: capture length, 0.001 to 6 (default 0.1 for
+                          scope, 6 for dynamics)
+      --trigger MODE      scope: none, up, down or first-nonzero, on B left (default none)
+      --threshold X       scope: level of the up and down triggers (default 0.25)
+      --csv FILE          spectrum and response: the per-bin table ("-" writes it to standard
+                          output and the report to standard error); scope and dynamics: the
+                          captured waveforms to FILE and the envelope bins to FILE's name with
+                          -envelope.csv
 
 Shipped binary:
       --tavlin ID         host the built Tavlin (VST3 bundle path or LV2 URI) twice, as pre and

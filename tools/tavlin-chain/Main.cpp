@@ -2,6 +2,7 @@
 #include "ChainMeasurement.h"
 #include "ScopeRun.h"
 #include "ShippedBinaryCheck.h"
+#include "SpectrumRun.h"
 
 #include <iostream>
 
@@ -63,6 +64,9 @@ int run (const juce::StringArray& arguments)
         std::cout << (options.json ? report.toJson() + "\n" : report.toTable());
         return 0;
     }
+
+    if (isSpectrumAnalysis (options.analysis))
+        return runSpectrumAnalysis (*chain, *input, options, progress);
 
     const auto report = measureChain (*chain, *input, options, progress);
     std::cout << (options.json ? report.toJson() + "\n" : report.toTable());

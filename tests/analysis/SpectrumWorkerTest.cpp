@@ -56,6 +56,7 @@ TEST (SpectrumAnalyzer, ChoosingAnFFTSizeSetsTheImpulsePeriodAndPublishesItOnlyI
         processor.parameters.group = 5;
         processor.parameters.analysisMode = mode;
         processor.setRateAndBufferSizeDetails (48000.0, 512);
+        processor.connection.onClock(); // holds the group's post slot: only then it may publish
         TavlinAudioProcessor::genericSignalling[5].store (0);
 
         SpectrumAnalyzer analyzer (processor, processor.parameters.speAnaOscillo, processor.spectrumQueue);

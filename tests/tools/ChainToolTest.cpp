@@ -204,6 +204,12 @@ INSTANTIATE_TEST_SUITE_P (
         BadInput { "notAudio", { "--input", "$TMP/not-audio.wav" }, 4, "not an audio file" },
         BadInput { "rateTooLow", { "--rate", "1000" }, 2, "--rate must be between 8000 and 384000" },
         BadInput { "blockZero", { "--block", "0" }, 2, "--block must be between 1 and 8192" },
-        BadInput { "blockNotWhole", { "--block", "12.5" }, 2, "--block expects a whole number" }),
+        BadInput { "blockNotWhole", { "--block", "12.5" }, 2, "--block expects a whole number" },
+        BadInput { "unknownAnalysis", { "--analysis", "wobble" }, 2, "--analysis must be spectrum, response, scope or dynamics" },
+        BadInput { "fftSizeNotPowerOfTwo", { "--analysis", "response", "--fft-size", "1000" }, 2, "--fft-size must be a power of two" },
+        BadInput { "fftSizeTooLarge", { "--analysis", "response", "--fft-size", "65536" }, 2, "--fft-size must be between 256 and 32768" },
+        BadInput { "csvWithoutAnalysis", { "--csv", "out.csv" }, 2, "--fft-size and --csv belong to an --analysis run" },
+        BadInput { "unwritableCsv", { "--analysis", "spectrum", "--duration", "0.5", "--csv", "/nonexistent/dir/out.csv" }, 4,
+                   "cannot write /nonexistent/dir/out.csv" }),
     [] (const auto& info) { return std::string (info.param.name); });
 } // namespace

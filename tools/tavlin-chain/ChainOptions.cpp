@@ -37,6 +37,33 @@ int parseInteger (const juce::String& text, const juce::String& option, int low,
         fail (option + " expects a whole number, got \"" + text + "\"");
     return (int) value;
 }
+
+// The oscilloscope's settings; false when `arguments[index]` is none of them.
+bool parseScopeOption (ChainOptions& options, const juce::StringArray& arguments, int& index)
+{
+    const auto arg = arguments[index];
+
+    if (arg == "--range")
+        options.scopeRangeSec = parseNumber (nextValue (arguments, index, arg), arg, 0.001, 6.0);
+    else if (arg == "--trigger")
+    {
+        const auto name = nextValue (arguments, index, arg);
+        options.scopeTrigger = juce::StringArray ({ "none", "up", "down", "first-nonzero" }).indexOf (name) + 1;
+        if (options.scopeTrigger == 0)
+            fail ("--trigger must be none, up, down or first-nonzero, got \"" + name + "\"");
+    }
+    else if (arg == "--threshold")
+    {
+        options.scopeThreshold = parseNumber (nextValue (arguments, index, arg), arg, -1.0, 1.0);
+        options.scopeThresholdGiven = true;
+    }
+    else if (arg == "--csv")
+        options.csvFile = nextValue (arguments, index, arg);
+    else
+        return false;
+
+    return true;
+}
 } // namespace
 
 ChainOptions ChainOptions::parse (const juce::StringArray& arguments)
@@ -92,9 +119,26 @@ ChainOptions ChainOptions::parse (const juce::StringArray& arguments)
             options.tavlinBinary = nextValue (arguments, i, arg);
         else if (arg == "--tavlin-latency")
             options.tavlinLatency = parseInteger (nextValue (arguments, i, arg), arg, 0, 10 * 384000);
-        else
+        else if (arg == "--analysis")
+        {
+            options.analysis = nextValue (arguments, i, arg);
+            if (! juce::StringArray ({ "spectrum", "response", "scope", "dynamics" }).contains (options.analysis))
+                fail ("--analysis must be spectrum, response, scope or dynamics, got \"" + options.analysis + "\"");
+        }
+        else if (arg == "--fft-size")
+        {
+            options.fftSize = parseInteger (nextValue (arguments, i, arg), arg, 256, 32768);
+            if (! juce::isPowerOfTwo (options.fftSize))
+                fail ("--fft-size must be a power of two, got " + juce::String (options.fftSize));
+        }
+        else if (! parseScopeOption (options, arguments, i))
             fail ("unknown option \"" + arg + "\" (see --help)");
     }
+
+    if ((options.fftSize > 0 || options.csvFile.isNotEmpty()) && options.analysis.isEmpty())
+        fail ("--fft-size and --csv belong to an --analysis run");
+    if (options.analysis.isNotEmpty() && options.tavlinBinary.isNotEmpty())
+        fail ("--analysis runs the pair in this tool; leave out --tavlin");
 
     return options;
 }
@@ -130,6 +174,28 @@ Output:
       --json              machine-readable result on standard output
       --no-progress       no progress bar (it is off anyway when stderr is not a terminal)
       --list              list the installed LV2 and VST3 plug-ins and exit
+
+Analysis (instead of the null test, after the latency correction):
+      --analysis KIND     spectrum: averaged spectra of the processed (A) and bypassed (B)
+                          signal and their difference, over --duration seconds of the signal;
+                          response: gain and phase of the chain, measured with the impulse
+                          train the pre instance plays in Frequency Response mode;
+                          scope: capture the A and B waveforms of the input signal as the
+                          oscilloscope does; dynamics: the pre instance plays the Dynamics
+                          Test burst (1 kHz, 2 s full level, 2 s at -6 dB, 2 s silence) and the
+                          report gives each step's input and output level and the time the
+                          gain takes to settle within 1 dB after the step up (attack) and the
+                          step down (release)
+      --fft-size N        spectrum and response: 256 to 32768, a power of two (default 4096
+                          spectrum, 32768 response)
+      --range SECONDS     scope and dynamics: capture length, 0.001 to 6 (default 0.1 for
+                          scope, 6 for dynamics)
+      --trigger MODE      scope: none, up, down or first-nonzero, on B left (default none)
+      --threshold X       scope: level of the up and down triggers (default 0.25)
+      --csv FILE          spectrum and response: the per-bin table ("-" writes it to standard
+                          output and the report to standard error); scope and dynamics: the
+                          captured waveforms to FILE and the envelope bins to FILE's name with
+                          -envelope.csv
 
 Shipped binary:
       --tavlin ID         host the built Tavlin (VST3 bundle path or LV2 URI) twice, as pre and

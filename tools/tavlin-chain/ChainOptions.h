@@ -28,9 +28,20 @@ struct ChainOptions
     bool help = false;
     bool progress = true;
 
+    // --analysis: a display's analysis after the latency correction instead of the null test:
+    // spectrum, response, scope or dynamics.
+    juce::String analysis;
+    juce::String csvFile; // "-" for standard output (spectrum and response)
+    int fftSize = 0;      // 0: the analysis's own default
+
     // Hosting the built Tavlin binary as pre and post around the chain.
     juce::String tavlinBinary;
     int tavlinLatency = 0;
+
+    double scopeRangeSec = 0.0; // 0: the analysis mode's own
+    int scopeTrigger = 0;       // 0: the analysis mode's own
+    double scopeThreshold = 0.0;
+    bool scopeThresholdGiven = false;
 
     /** Throws ChainError (usage) for anything it cannot understand. */
     static ChainOptions parse (const juce::StringArray& arguments);

@@ -1,6 +1,8 @@
 #include "ChainError.h"
 #include "ChainMeasurement.h"
+#include "ScopeRun.h"
 #include "ShippedBinaryCheck.h"
+#include "SpectrumRun.h"
 
 #include <cstring>
 #include <iostream>
@@ -56,6 +58,16 @@ int run (const juce::StringArray& arguments)
         std::cout << (options.json ? report.toJson() + "\n" : report.toTable());
         return 0;
     }
+
+    if (options.analysis == "scope" || options.analysis == "dynamics")
+    {
+        const auto report = runScopeAnalysis (*chain, *input, options, progress);
+        std::cout << (options.json ? report.toJson() + "\n" : report.toTable());
+        return 0;
+    }
+
+    if (isSpectrumAnalysis (options.analysis))
+        return runSpectrumAnalysis (*chain, *input, options, progress);
 
     const auto report = measureChain (*chain, *input, options, progress);
     std::cout << (options.json ? report.toJson() + "\n" : report.toTable());

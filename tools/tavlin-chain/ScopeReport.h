@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+/** What an oscilloscope or dynamics run found. Levels are in dBFS with a full-scale sine at
+    0 dBFS (RMS + 3.01 dB). */
+struct ScopeReport
+{
+    juce::StringArray chain;
+    juce::String signal;
+    double sampleRate = 0.0;
+    int blockSize = 0;
+    int numChannels = 0;
+    bool paired = false;
+    int measuredLatency = 0;
+    int reportedLatency = 0;
+
+    bool dynamics = false;
+    double rangeSec = 0.0;
+    juce::String trigger;
+    int captureSamples = 0;
+    int binSize = 0;
+    int numBins = 0;
+    double peakA = 0.0;
+    double peakB = 0.0;
+    bool identical = false; // A and B equal sample for sample
+    juce::String csvFile, envelopeCsvFile;
+
+    struct Step
+    {
+        juce::String name;
+        double startSec = 0.0, endSec = 0.0;
+        double inputDbfs = 0.0, outputDbfs = 0.0;
+        double gainDb() const { return outputDbfs - inputDbfs; }
+    };
+    Step steps[2];
+    std::optional<double> attackSec, releaseSec; // settled within settleToleranceDb
+    static constexpr double settleToleranceDb = 1.0;
+
+    juce::String toTable() const;
+    juce::String toJson() const;
+};

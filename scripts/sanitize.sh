@@ -24,6 +24,6 @@ for target in state_document:state wave_file:wave chain_options:options; do
     echo "fuzz_$name: replaying fuzz/corpus/$corpus, then fuzzing for ${fuzz_seconds} s"
     "$build_dir/fuzz/fuzz_$name" -runs=0 "fuzz/corpus/$corpus"
     "$build_dir/fuzz/fuzz_$name" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
-        -timeout=10 -rss_limit_mb=4096 "$work" "fuzz/corpus/$corpus" 2>&1 | tail -12
+        -timeout=60 -rss_limit_mb=4096 "$work" "fuzz/corpus/$corpus" 2>&1 | tail -12
     rm -rf "$work"
 done

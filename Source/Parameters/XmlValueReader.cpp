@@ -1,5 +1,7 @@
 #include "XmlValueReader.h"
 
+#include "NumberText.h"
+
 #include <cmath>
 #include <limits>
 
@@ -13,7 +15,7 @@ namespace
         if (! element.hasAttribute (name))
             return defaultValue;
 
-        const auto value = element.getStringAttribute (name).trim().getDoubleValue();
+        const auto value = NumberText::toDouble (element.getStringAttribute (name));
         return std::isfinite (value) ? value : defaultValue;
     }
 } // namespace

@@ -82,6 +82,8 @@ INSTANTIATE_TEST_SUITE_P (
         HostileCase { "teraHertzSine", R"(sgType="2" frequency="1e12" level="0.5")", "", 20000.0, 0.5, 6.0, 1.0f, 1.0f },
         HostileCase { "exaHertzSine", R"(sgType="2" frequency="1e18")", "", 20000.0, 0.5, 6.0, 1.0f, 1.0f },
         HostileCase { "negativeFrequency", R"(sgType="20" frequency="-5000")", "", 10.0, 0.5, 6.0, 1.0f, 1.0f },
+        HostileCase { "longExponent", R"(sgType="2" frequency="3E33333333333333333333" level="5e-333333333333")", "",
+                      1000.0, 0.5, 6.0, 1.0f, 1.0f },
         HostileCase { "megaLevel", R"(sgType="11" level="1e6")", "", 1000.0, 1.0, 6.0, 1.0f, 1.0f },
         HostileCase { "negativeLevel", R"(sgType="10" level="-3")", "", 1000.0, 0.0, 6.0, 1.0f, 1.0f },
         HostileCase { "hugeRepeat", R"(sgType="10" repeatIntervalSec="1e300")", "", 1000.0, 0.5, 6.0, 1.0f, 1.0f },

@@ -205,6 +205,7 @@ INSTANTIATE_TEST_SUITE_P (
         BadInput { "rateTooLow", { "--rate", "1000" }, 2, "--rate must be between 8000 and 384000" },
         BadInput { "blockZero", { "--block", "0" }, 2, "--block must be between 1 and 8192" },
         BadInput { "blockNotWhole", { "--block", "12.5" }, 2, "--block expects a whole number" },
+        BadInput { "longExponent", { "--channels", "33333333333333333333E333333333333" }, 2, "--channels must be between 1 and 2" },
         BadInput { "unknownAnalysis", { "--analysis", "wobble" }, 2, "--analysis must be spectrum, response, scope or dynamics" },
         BadInput { "fftSizeNotPowerOfTwo", { "--analysis", "response", "--fft-size", "1000" }, 2, "--fft-size must be a power of two" },
         BadInput { "fftSizeTooLarge", { "--analysis", "response", "--fft-size", "65536" }, 2, "--fft-size must be between 256 and 32768" },

@@ -1,6 +1,7 @@
 #include "ChainOptions.h"
 
 #include "ChainError.h"
+#include "Parameters/NumberText.h"
 
 #include <limits>
 
@@ -24,7 +25,7 @@ double parseNumber (const juce::String& text, const juce::String& option, double
     if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789.-+eE"))
         fail (option + " expects a number, got \"" + text + "\"");
 
-    const auto value = trimmed.getDoubleValue();
+    const auto value = NumberText::toDouble (trimmed);
     if (! (value >= low && value <= high))
         fail (option + " must be between " + juce::String (low) + " and " + juce::String (high) + ", got " + text);
     return value;

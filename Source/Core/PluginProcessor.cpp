@@ -2,6 +2,7 @@
 
 #include "Editor/PluginEditor.h"
 #include "OrloCommon.h"
+#include "Parameters/DocumentShape.h"
 
 #include <cmath>
 
@@ -137,6 +138,9 @@ void TavlinAudioProcessor::setStateInformation (const void* data, int sizeInByte
     // The framework's string functions read past the end of malformed UTF-8: a damaged
     // document is refused before it becomes a string.
     if (! juce::CharPointer_UTF8::isValidString (bytes, length))
+        return;
+
+    if (! DocumentShape::isElementsAndAttributesOnly (bytes, length))
         return;
 
     const auto text = juce::String::fromUTF8 (bytes, length);

@@ -369,6 +369,11 @@ TEST (StateDocument, BadInputLeavesTheInstanceAsItWas)
     // Found by fuzzing: a lead byte without its continuation made the parser read past the end.
     inputs.push_back ({ "malformed UTF-8", textBlock (R"(<Tavlin><ParameterForSerialization isPre="0" group="2"/>)") });
     inputs.back().bytes.append ("\xc2\xc3\xd0", 3);
+    // Found by fuzzing: the framework's XML parser never returned from this one.
+    inputs.push_back ({ "text content that stalls the parser",
+                        textBlock (R"(<Tavlin>ten imeten"/><?/Tavln /><?/Tavlin>n"/><?>n"/><?/T<Tavlin><Paramode=*4" usedLatencoreAndAfter inputS&itchn><Paramode)") });
+    inputs.push_back ({ "comment", textBlock (R"(<Tavlin><!-- x --><ParameterForSerialization isPre="0" group="1"/></Tavlin>)") });
+    inputs.push_back ({ "text content", textBlock (R"(<Tavlin>hello<ParameterForSerialization isPre="0" group="1"/></Tavlin>)") });
 
     for (const auto& input : inputs)
     {

@@ -20,9 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         formats.registerBasicFormats();
 
     file.replaceWithData (data, size);
-    const auto wave = WaveFileLoader::render (formats, file.getFullPathName(), 48000.0, 512);
+    // A low target rate keeps the runs fast: a few header bytes can claim a minute of audio.
+    constexpr double rate = 8000.0;
+    const auto wave = WaveFileLoader::render (formats, file.getFullPathName(), rate, 4096);
 
-    if (wave != nullptr && wave->samples.getNumSamples() > (int) (WaveFileLoader::maxRenderSeconds * 48000.0) + 512)
+    if (wave != nullptr && wave->samples.getNumSamples() > (int) (WaveFileLoader::maxRenderSeconds * rate) + 4096)
         __builtin_trap();
     return 0;
 }

@@ -128,7 +128,10 @@ std::unique_ptr<RenderedWave> WaveFileLoader::render (juce::AudioFormatManager& 
 
     std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (juce::File (path)));
 
-    if (reader == nullptr || ! (reader->sampleRate > 0.0))
+    // A damaged header can claim tens of thousands of channels or an absurd rate, which would
+    // keep this thread (and the memory) busy for minutes: such a file cannot be played.
+    if (reader == nullptr || ! (reader->sampleRate >= minFileSampleRate && reader->sampleRate <= maxFileSampleRate)
+        || reader->numChannels < 1 || reader->numChannels > maxFileChannels)
         return nullptr;
 
     const auto fileRate = reader->sampleRate;

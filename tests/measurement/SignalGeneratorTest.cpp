@@ -259,7 +259,18 @@ struct BadFileCase
     const char* name;
     bool writeGarbage;
     bool throughAudioThread;
+    bool damagedHeader = false;
 };
+
+// Found by fuzzing: a WAV header that claims 44032 channels at 707 Hz kept the loader busy for
+// minutes.
+void writeDamagedHeader (const juce::File& file)
+{
+    const unsigned char bytes[] = { 'R', 'I', 'F', 'F', 0xa4, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+                                    0x10, 0, 0, 0, 0x01, 0, 0x00, 0xac, 0xc3, 0x02, 0, 0, 0x10, 0xb1, 0x02, 0,
+                                    0x04, 0, 0x10, 0, 'd', 'a', 't', 'a', 0x80, 0, 0, 0x80, 0, 0, 0x76, 0x03 };
+    file.replaceWithData (bytes, sizeof (bytes));
+}
 
 class BadWaveFile : public SignalGeneratorTest,
                     public testing::WithParamInterface<BadFileCase>
@@ -281,6 +292,8 @@ TEST_P (BadWaveFile, KeepsThePreviousFilePlaying)
 
     if (c.writeGarbage)
         bad.replaceWithText ("RIFF this is not a wave file at all");
+    if (c.damagedHeader)
+        writeDamagedHeader (bad);
 
     if (c.throughAudioThread)
     {
@@ -304,7 +317,8 @@ INSTANTIATE_TEST_SUITE_P (Kinds, BadWaveFile,
                           testing::Values (BadFileCase { "MissingFromAudioThread", false, true },
                                            BadFileCase { "UnreadableFromAudioThread", true, true },
                                            BadFileCase { "MissingFromMessageThread", false, false },
-                                           BadFileCase { "UnreadableFromMessageThread", true, false }),
+                                           BadFileCase { "UnreadableFromMessageThread", true, false },
+                                           BadFileCase { "DamagedHeaderFromAudioThread", false, true, true }),
                           [] (const auto& testParam) { return std::string (testParam.param.name); });
 
 TEST_F (SignalGeneratorTest, BackgroundLoadStartsWithTheNextBlock)

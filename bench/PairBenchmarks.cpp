@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <vector>
 
 namespace
@@ -123,8 +123,17 @@ void referenceEqAlone (benchmark::State& state)
     reportRealtime (state);
 }
 
-/** Whole latency measurements, each block timed on its own: the longest block and the 99.9th
-    percentile as a share of the block's duration. */
+/** This thread's CPU time in seconds: unlike the wall clock it leaves out the time other
+    processes on a shared machine take from us, which is not the pair's cost. */
+double threadSeconds()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec + 1.0e-9 * (double) now.tv_nsec;
+}
+
+/** Whole latency measurements, each block timed on its own (CPU time of this thread): the
+    longest block and the 99.9th percentile as a share of the block's duration. */
 void pairMeasuringWorstBlock (benchmark::State& state)
 {
     Track track ((int) state.range (0));
@@ -139,10 +148,9 @@ void pairMeasuringWorstBlock (benchmark::State& state)
 
         for (int b = 0; b < blocksPerMeasurement; ++b)
         {
-            const auto start = std::chrono::steady_clock::now();
+            const auto start = threadSeconds();
             track.block ((b * track.blockSize) % (secondOfAudio - track.blockSize));
-            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-            shares.push_back (took.count() / blockSeconds);
+            shares.push_back ((threadSeconds() - start) / blockSeconds);
         }
     }
 

@@ -108,9 +108,10 @@ void LatencyEstimator::requestCounterReset() noexcept
 void LatencyEstimator::applyReset (float newSampleRate, int length) noexcept
 {
     sampleRate = newSampleRate;
+    // The histories are not cleared here: positions not written since the reset read as
+    // zeros (see validHistory), which keeps a megabyte of clearing out of the first block
+    // of a measurement.
     historyLength.store (length);
-    std::fill (historyA.begin(), historyA.begin() + length, 0.0f);
-    std::fill (historyB.begin(), historyB.begin() + length, 0.0f);
     writePosA = 0;
     writePosB = 0;
     written = 0;
@@ -338,6 +339,19 @@ void LatencyEstimator::takeWindows() noexcept
     copyNewest (historyB, startB, y.data());
 }
 
+int LatencyEstimator::validHistory() const noexcept
+{
+    const auto length = historyLength.load();
+    return written < (int64_t) length ? (int) written : length;
+}
+
+void LatencyEstimator::copyHistory (const std::vector<float>& history, int start, int count, float* out) const noexcept
+{
+    const auto valid = juce::jlimit (0, count, validHistory() - start);
+    std::copy_n (history.data() + start, valid, out);
+    std::fill_n (out + valid, count - valid, 0.0f);
+}
+
 void LatencyEstimator::copyNewest (const std::vector<float>& history, int newest, float* out) const noexcept
 {
     // The N samples up to and including `newest`, oldest first: at most two contiguous runs.
@@ -346,13 +360,13 @@ void LatencyEstimator::copyNewest (const std::vector<float>& history, int newest
 
     if (oldest >= 0)
     {
-        std::copy_n (history.data() + oldest, fftSize, out);
+        copyHistory (history, oldest, fftSize, out);
         return;
     }
 
     const auto tail = std::min (-oldest, length);
-    std::copy_n (history.data() + length - tail, tail, out);
-    std::copy_n (history.data(), fftSize - tail, out + tail);
+    copyHistory (history, length - tail, tail, out);
+    copyHistory (history, 0, fftSize - tail, out + tail);
 }
 
 void LatencyEstimator::correlateAndCount() noexcept
@@ -404,8 +418,8 @@ void LatencyEstimator::dump() noexcept
         return;
 
     dumpLength = historyLength.load();
-    std::copy (historyA.begin(), historyA.begin() + dumpLength, dumpA.begin());
-    std::copy (historyB.begin(), historyB.begin() + dumpLength, dumpB.begin());
+    copyHistory (historyA, 0, dumpLength, dumpA.data());
+    copyHistory (historyB, 0, dumpLength, dumpB.data());
     dumpState.store (dumpPending);
 }
 

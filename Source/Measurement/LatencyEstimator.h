@@ -112,6 +112,8 @@ private:
     void advanceEstimate (int numSamples) noexcept;
     void runStage() noexcept;
     void takeWindows() noexcept;
+    int validHistory() const noexcept;
+    void copyHistory (const std::vector<float>& history, int start, int count, float* out) const noexcept;
     void copyNewest (const std::vector<float>& history, int newest, float* out) const noexcept;
     void correlateAndCount() noexcept;
     int gridIndexOf (int64_t value) const noexcept;

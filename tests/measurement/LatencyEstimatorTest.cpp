@@ -320,7 +320,7 @@ TEST_F (FineModeEstimator, OffsetOneHistoryLengthAwayWrapsOntoTheSameWindow)
 }
 
 //==============================================================================
-TEST (LatencyEstimatorDump, WritesOneLinePerHistoryIndexInStorageOrder)
+TEST (LatencyEstimatorDump, WritesOneLinePerHistoryIndexInStorageOrderWithZerosSinceTheReset)
 {
     const auto folder = juce::File::createTempFile ("dump");
     ASSERT_TRUE (folder.createDirectory());
@@ -330,6 +330,13 @@ TEST (LatencyEstimatorDump, WritesOneLinePerHistoryIndexInStorageOrder)
     LatencyEstimator estimator (fftOrder);
     const auto a = TestSignals::whiteNoise (blockSize, 0.5f, 10);
     const auto b = TestSignals::whiteNoise (blockSize, 0.5f, 11);
+
+    // What came before a reset must read as zeros afterwards.
+    const auto before = TestSignals::whiteNoise (4096, 0.5f, 12);
+    for (int pos = 0; pos < 4096; pos += blockSize)
+        estimator.add (before.data() + pos, before.data() + pos, blockSize);
+    estimator.reset (44100.0f);
+
     estimator.add (a.data(), b.data(), blockSize);
 
     estimator.dump();

@@ -132,41 +132,39 @@ double threadSeconds()
     return (double) now.tv_sec + 1.0e-9 * (double) now.tv_nsec;
 }
 
-/** Whole latency measurements, each block timed on its own (CPU time of this thread): the
-    longest block and the 99.9th percentile as a share of the block's duration. */
+/** Whole latency measurements, each block timed on its own (CPU time of this thread), as
+    shares of the block's duration: the longest block and the 99.9th percentile of all, and,
+    since a shared machine adds its own spikes, the longest of each block's fastest repeat. */
 void pairMeasuringWorstBlock (benchmark::State& state)
 {
     Track track ((int) state.range (0));
     const auto blockSeconds = track.blockSize / sampleRate;
-    const auto blocksPerMeasurement = track.harness.measurementLengthFrames() / track.blockSize + 1;
-    std::vector<double> shares;
-    shares.reserve ((size_t) blocksPerMeasurement * 16);
+    const auto blocksPerMeasurement = (size_t) (track.harness.measurementLengthFrames() / track.blockSize + 1);
+    std::vector<double> shares, fastest (blocksPerMeasurement, 1.0e9);
+    shares.reserve (blocksPerMeasurement * 16);
 
     for (auto _ : state)
     {
         track.harness.pressLatencyCorrection();
 
-        for (int b = 0; b < blocksPerMeasurement; ++b)
+        for (size_t b = 0; b < blocksPerMeasurement; ++b)
         {
             const auto start = threadSeconds();
-            track.block ((b * track.blockSize) % (secondOfAudio - track.blockSize));
-            shares.push_back ((threadSeconds() - start) / blockSeconds);
+            track.block ((int) ((b * (size_t) track.blockSize) % (size_t) (secondOfAudio - track.blockSize)));
+            const auto share = (threadSeconds() - start) / blockSeconds;
+            shares.push_back (share);
+            fastest[b] = std::min (fastest[b], share);
         }
     }
 
     std::sort (shares.begin(), shares.end());
     state.counters["worst_share"] = shares.back();
     state.counters["p999_share"] = shares[(size_t) ((double) (shares.size() - 1) * 0.999)];
-    state.counters["mean_share"] = [&] {
-        double sum = 0.0;
-        for (auto s : shares)
-            sum += s;
-        return sum / (double) shares.size();
-    }();
+    state.counters["worst_of_fastest_share"] = *std::max_element (fastest.begin(), fastest.end());
 }
 } // namespace
 
 BENCHMARK (pairTracking)->Arg (32)->Arg (64)->Arg (512)->Arg (4096)->Unit (benchmark::kMillisecond);
 BENCHMARK (pairTrackingAroundReferenceEq)->Arg (32)->Arg (64)->Arg (512)->Arg (4096)->Unit (benchmark::kMillisecond);
 BENCHMARK (referenceEqAlone)->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond);
-BENCHMARK (pairMeasuringWorstBlock)->Arg (64)->Iterations (4)->Unit (benchmark::kMillisecond);
+BENCHMARK (pairMeasuringWorstBlock)->Arg (64)->Iterations (8)->Unit (benchmark::kMillisecond);

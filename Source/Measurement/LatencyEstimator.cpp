@@ -373,23 +373,41 @@ void LatencyEstimator::correlateAndCount() noexcept
 {
     const auto n = fftSize;
 
-    // The inverse real transform reads only bins 0 to N/2, so the upper half is never formed.
+    // The correlation is the inverse transform of the cross spectrum Z = X conj(Y). Z is
+    // Hermitian, so for the real sequence s[m] = Re Z[m] - Im Z[m] and its forward transform S,
+    // N r[k] = Re S[k] - Im S[k] and N r[N - k] = Re S[k] + Im S[k]: a forward real transform
+    // does the inverse's work, and with the plans at hand it is the cheaper one.
     for (int m = 0; m <= n / 2; ++m)
     {
         const auto xr = x[(size_t) (2 * m)], xi = x[(size_t) (2 * m + 1)];
         const auto yr = y[(size_t) (2 * m)], yi = y[(size_t) (2 * m + 1)];
-        z[(size_t) (2 * m)] = xr * yr + xi * yi;
-        z[(size_t) (2 * m + 1)] = xi * yr - xr * yi;
+        const auto zr = xr * yr + xi * yi;
+        const auto zi = xi * yr - xr * yi;
+        z[(size_t) m] = zr - zi;
+
+        if (m > 0 && m < n / 2)
+            z[(size_t) (n - m)] = zr + zi;
     }
 
-    fft.performRealOnlyInverseTransform (z.data());
+    fft.performRealOnlyForwardTransform (z.data(), true);
 
     // The first lag with the largest correlation, when it exceeds the smallest normal float.
-    const auto peak = juce::FloatVectorOperations::findMaximum (z.data(), n);
+    const auto scale = 1.0f / (float) n;
+    auto best = std::numeric_limits<float>::min();
     int k = 0;
 
-    if (peak > std::numeric_limits<float>::min())
-        k = (int) (std::find (z.begin(), z.begin() + n, peak) - z.begin());
+    for (int lag = 0; lag < n; ++lag)
+    {
+        const auto bin = (size_t) (lag <= n / 2 ? lag : n - lag);
+        const auto re = z[2 * bin], im = z[2 * bin + 1];
+        const auto r = (lag <= n / 2 ? re - im : re + im) * scale;
+
+        if (r > best)
+        {
+            best = r;
+            k = lag;
+        }
+    }
 
     if (k >= n / 2)
         k -= n;

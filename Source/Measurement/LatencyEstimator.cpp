@@ -377,37 +377,45 @@ void LatencyEstimator::correlateAndCount() noexcept
     // Hermitian, so for the real sequence s[m] = Re Z[m] - Im Z[m] and its forward transform S,
     // N r[k] = Re S[k] - Im S[k] and N r[N - k] = Re S[k] + Im S[k]: a forward real transform
     // does the inverse's work, and with the plans at hand it is the cheaper one.
-    for (int m = 0; m <= n / 2; ++m)
+    const auto cross = [this] (int m, float& zr, float& zi)
     {
         const auto xr = x[(size_t) (2 * m)], xi = x[(size_t) (2 * m + 1)];
         const auto yr = y[(size_t) (2 * m)], yi = y[(size_t) (2 * m + 1)];
-        const auto zr = xr * yr + xi * yi;
-        const auto zi = xi * yr - xr * yi;
-        z[(size_t) m] = zr - zi;
+        zr = xr * yr + xi * yi;
+        zi = xi * yr - xr * yi;
+    };
 
-        if (m > 0 && m < n / 2)
-            z[(size_t) (n - m)] = zr + zi;
+    float zr = 0.0f, zi = 0.0f;
+    cross (0, zr, zi);
+    z[0] = zr - zi;
+    cross (n / 2, zr, zi);
+    z[(size_t) (n / 2)] = zr - zi;
+
+    for (int m = 1; m < n / 2; ++m)
+    {
+        cross (m, zr, zi);
+        z[(size_t) m] = zr - zi;
+        z[(size_t) (n - m)] = zr + zi;
     }
 
     fft.performRealOnlyForwardTransform (z.data(), true);
 
-    // The first lag with the largest correlation, when it exceeds the smallest normal float.
+    // y is free now: it takes the correlation r[k], k = 0 to N - 1.
     const auto scale = 1.0f / (float) n;
-    auto best = std::numeric_limits<float>::min();
+    auto* r = y.data();
+
+    for (int lag = 0; lag <= n / 2; ++lag)
+        r[lag] = (z[(size_t) (2 * lag)] - z[(size_t) (2 * lag + 1)]) * scale;
+
+    for (int lag = n / 2 + 1; lag < n; ++lag)
+        r[lag] = (z[(size_t) (2 * (n - lag))] + z[(size_t) (2 * (n - lag) + 1)]) * scale;
+
+    // The first lag with the largest correlation, when it exceeds the smallest normal float.
+    const auto peak = juce::FloatVectorOperations::findMaximum (r, n);
     int k = 0;
 
-    for (int lag = 0; lag < n; ++lag)
-    {
-        const auto bin = (size_t) (lag <= n / 2 ? lag : n - lag);
-        const auto re = z[2 * bin], im = z[2 * bin + 1];
-        const auto r = (lag <= n / 2 ? re - im : re + im) * scale;
-
-        if (r > best)
-        {
-            best = r;
-            k = lag;
-        }
-    }
+    if (peak > std::numeric_limits<float>::min())
+        k = (int) (std::find (r, r + n, peak) - r);
 
     if (k >= n / 2)
         k -= n;

@@ -11,6 +11,8 @@
 LatencyEstimator::LatencyEstimator (int order)
     : fftOrder (order),
       fftSize (1 << order),
+      roughA (1 << order),
+      roughB (1 << order),
       histogram ((size_t) (1 << order), 0),
       fft (order),
       x ((size_t) (2 << order), 0.0f),
@@ -79,6 +81,9 @@ void LatencyEstimator::startRoughMode (float newSampleRate)
     interval.store (roughInterval);
     clearHistogram();
 
+    roughA.restart (roughInterval, 0);
+    roughB.restart (roughInterval, fftSize / 8);
+
     RealtimeDebugLog::post ("Sampling Interval: ", roughInterval);
 }
 
@@ -103,17 +108,24 @@ void LatencyEstimator::requestCounterReset() noexcept
 void LatencyEstimator::applyReset (float newSampleRate, int length) noexcept
 {
     sampleRate = newSampleRate;
+    // The histories are not cleared here: positions not written since the reset read as
+    // zeros (see validHistory), which keeps a megabyte of clearing out of the first block
+    // of a measurement.
     historyLength.store (length);
-    std::fill (historyA.begin(), historyA.begin() + length, 0.0f);
-    std::fill (historyB.begin(), historyB.begin() + length, 0.0f);
     writePosA = 0;
     writePosB = 0;
+    written = 0;
 
     interval.store (1);
     fineOffset.store (0);
     clearHistogram();
     average.reset();
     total.store (0);
+
+    // The first windows are taken once they can hold a hop of signal.
+    stage = Stage::idle;
+    samplesSinceEstimate = 0;
+    samplesInMode = 0;
 }
 
 void LatencyEstimator::applyFineMode (int roughLatency) noexcept
@@ -122,10 +134,20 @@ void LatencyEstimator::applyFineMode (int roughLatency) noexcept
     fineOffset.store (roughLatency);
     clearHistogram();
     average.reset();
+
+    // The histories stay, so the first fine windows can be taken at once; a pending estimate
+    // of the previous mode would land on the wrong grid.
+    stage = Stage::idle;
+    samplesInMode = 0;
+    samplesSinceEstimate = getEstimateHop();
 }
 
 void LatencyEstimator::serveRequests() noexcept
 {
+    // Plain loads first: this runs every block and requests are rare.
+    if (modeRequests.load (std::memory_order_relaxed) == 0 && ! counterResetRequest.load (std::memory_order_relaxed))
+        return;
+
     const auto bits = modeRequests.exchange (0);
 
     if ((bits & resetRequested) != 0)
@@ -146,6 +168,7 @@ void LatencyEstimator::clearHistogram() noexcept
     std::fill (histogram.begin(), histogram.end(), (uint64_t) 0);
     mostLikelyLatency.store (0);
     mostLikelyIndex = gridIndexOf (0);
+    estimateCount.store (0);
 }
 
 int LatencyEstimator::gridIndexOf (int64_t value) const noexcept
@@ -166,145 +189,252 @@ int LatencyEstimator::gridIndexOf (int64_t value) const noexcept
 }
 
 //==============================================================================
+namespace
+{
+// Eight partial sums, so the loop runs in vector registers instead of one long chain of
+// dependent additions; the level only decides whether a block counts.
+float sumOfSquares (const float* samples, int numSamples) noexcept
+{
+    constexpr int lanes = 8;
+    float partial[lanes] = {};
+    int i = 0;
+
+    for (; i + lanes <= numSamples; i += lanes)
+        for (int lane = 0; lane < lanes; ++lane)
+            partial[lane] += samples[i + lane] * samples[i + lane];
+
+    float sum = 0.0f;
+    for (; i < numSamples; ++i)
+        sum += samples[i] * samples[i];
+
+    for (auto p : partial)
+        sum += p;
+
+    return sum;
+}
+} // namespace
+
 std::pair<int, int> LatencyEstimator::add (const float* processed, const float* bypassed, int numSamples) noexcept
 {
     serveRequests();
 
     if (numSamples > 0 && processed != nullptr && bypassed != nullptr)
     {
-        float sumProcessed = 0.0f, sumBypassed = 0.0f;
-
-        for (int i = 0; i < numSamples; ++i)
-            sumProcessed += processed[i] * processed[i];
-
-        for (int i = 0; i < numSamples; ++i)
-            sumBypassed += bypassed[i] * bypassed[i];
-
-        const auto e = sumProcessed + sumBypassed;
+        const auto e = sumOfSquares (processed, numSamples) + sumOfSquares (bypassed, numSamples);
         const auto level = (float) std::sqrt ((double) e / (2.0 * numSamples));
 
         if (level > thres)
         {
-            total.store (total.load() + numSamples);
-
-            const auto length = historyLength.load();
-
-            for (int done = 0; done < numSamples;)
-            {
-                const auto run = std::min (numSamples - done, length - writePosA);
-                std::memcpy (historyA.data() + writePosA, processed + done, sizeof (float) * (size_t) run);
-                std::memcpy (historyB.data() + writePosB, bypassed + done, sizeof (float) * (size_t) run);
-                writePosA = (writePosA + run) % length;
-                writePosB = writePosA;
-                done += run;
-            }
-
-            int index = 0;
-            const auto v = estimate (index);
-
-            average.add ((double) v);
-            ++histogram[(size_t) index];
-
-            const auto countOfMostLikely = mostLikelyIndex >= 0 ? histogram[(size_t) mostLikelyIndex] : (uint64_t) 0;
-
-            if (histogram[(size_t) index] > countOfMostLikely)
-            {
-                mostLikelyLatency.store (v);
-                mostLikelyIndex = index;
-            }
+            total.store (total.load (std::memory_order_relaxed) + numSamples, std::memory_order_relaxed);
+            appendToHistories (processed, bypassed, numSamples);
+            advanceEstimate (numSamples);
         }
     }
 
     return { mostLikelyLatency.load(), (int) std::round (average.get()) };
 }
 
-void LatencyEstimator::decimateWindow (const std::vector<float>& history, int newest, int step, float* out) const noexcept
+void LatencyEstimator::appendToHistories (const float* processed, const float* bypassed, int numSamples) noexcept
 {
     const auto length = historyLength.load();
 
-    if (step == 1)
+    for (int done = 0; done < numSamples;)
     {
-        // Full resolution: the window is the newest N samples, at most two contiguous runs.
-        const auto oldest = newest - (fftSize - 1);
-        if (oldest >= 0)
-        {
-            std::copy_n (history.data() + oldest, fftSize, out);
-        }
-        else
-        {
-            const auto tail = -oldest;
-            std::copy_n (history.data() + length - tail, tail, out);
-            std::copy_n (history.data(), fftSize - tail, out + tail);
-        }
-        return;
+        const auto run = std::min (numSamples - done, length - writePosA);
+        std::memcpy (historyA.data() + writePosA, processed + done, sizeof (float) * (size_t) run);
+        std::memcpy (historyB.data() + writePosB, bypassed + done, sizeof (float) * (size_t) run);
+        writePosA = (writePosA + run) % length;
+        writePosB = writePosA;
+        done += run;
     }
 
-    auto index = newest;
+    written += numSamples;
 
-    for (int k = fftSize - 1; k >= 0; --k)
+    if (interval.load() > 1)
     {
-        float sum = 0.0f;
-
-        for (int remaining = step; remaining > 0;)
-        {
-            const auto run = std::min (remaining, index + 1);
-            const auto* p = history.data() + index;
-
-            for (int j = 0; j < run; ++j)
-                sum += p[-j];
-
-            index -= run;
-            remaining -= run;
-
-            if (index < 0)
-                index += length;
-        }
-
-        out[k] = sum / (float) step;
+        roughA.push (processed, numSamples);
+        roughB.push (bypassed, numSamples);
     }
 }
 
-int LatencyEstimator::estimate (int& gridIndex) noexcept
+int LatencyEstimator::getEstimateHop() const noexcept
+{
+    // A measurement decides on few seconds of signal and takes every window; once a fine or
+    // plain histogram holds a second of estimates, every other window tracks well enough.
+    const auto measuring = interval.load (std::memory_order_relaxed) > 1 || samplesInMode < (int64_t) sampleRate;
+    return measuring ? fftSize : 2 * fftSize;
+}
+
+void LatencyEstimator::advanceEstimate (int numSamples) noexcept
+{
+    samplesInMode += numSamples;
+    const auto hop = getEstimateHop();
+    samplesSinceEstimate += numSamples;
+
+    if (stage == Stage::idle && samplesSinceEstimate >= hop)
+    {
+        // At most one estimate per block: a block longer than a hop still counts once.
+        samplesSinceEstimate = (samplesSinceEstimate - hop) % hop;
+        stage = Stage::windows;
+    }
+
+    // Short blocks take one stage each and still finish an estimate well within its hop.
+    const auto spread = (int64_t) numSamples * 3 <= hop;
+
+    while (stage != Stage::idle)
+    {
+        runStage();
+
+        if (spread)
+            break;
+    }
+}
+
+void LatencyEstimator::runStage() noexcept
+{
+    switch (stage)
+    {
+        case Stage::windows:
+            takeWindows();
+            fft.performRealOnlyForwardTransform (x.data(), true);
+            stage = Stage::secondTransform;
+            break;
+
+        case Stage::secondTransform:
+            fft.performRealOnlyForwardTransform (y.data(), true);
+            stage = Stage::correlation;
+            break;
+
+        case Stage::correlation:
+            correlateAndCount();
+            stage = Stage::idle;
+            break;
+
+        case Stage::idle:
+            break;
+    }
+}
+
+void LatencyEstimator::takeWindows() noexcept
 {
     const auto n = fftSize;
-    const auto step = interval.load();
-    const auto length = (int64_t) historyLength.load();
+    windowStep = interval.load();
+    windowOffset = (int64_t) fineOffset.load() + n / 8;
 
-    decimateWindow (historyA, (int) ((writePosA - 1 + length) % length), step, x.data());
+    if (windowStep > 1)
+    {
+        // The decimated points end on multiples of the interval, B's exactly `offset` samples
+        // before A's: the newest complete point of A and the point of B with the same number.
+        const auto newest = written / windowStep;
+        roughA.copyWindow (newest, n, x.data());
+        roughB.copyWindow (newest, n, y.data());
+        return;
+    }
+
+    const auto length = (int64_t) historyLength.load();
+    copyNewest (historyA, (int) ((writePosA - 1 + length) % length), x.data());
 
     // Any fineOffset, however large or negative, lands inside the history.
-    const auto offset = (int64_t) fineOffset.load() + n / 8;
-    const auto startB = (int) ((((int64_t) writePosB - 1 - offset) % length + length) % length);
-    decimateWindow (historyB, startB, step, y.data());
+    const auto startB = (int) ((((int64_t) writePosB - 1 - windowOffset) % length + length) % length);
+    copyNewest (historyB, startB, y.data());
+}
 
-    // The inverse real transform reads only bins 0 to N/2, so the upper half is never formed.
-    fft.performRealOnlyForwardTransform (x.data(), true);
-    fft.performRealOnlyForwardTransform (y.data(), true);
+int LatencyEstimator::validHistory() const noexcept
+{
+    const auto length = historyLength.load();
+    return written < (int64_t) length ? (int) written : length;
+}
 
-    for (int m = 0; m <= n / 2; ++m)
+void LatencyEstimator::copyHistory (const std::vector<float>& history, int start, int count, float* out) const noexcept
+{
+    const auto valid = juce::jlimit (0, count, validHistory() - start);
+    std::copy_n (history.data() + start, valid, out);
+    std::fill_n (out + valid, count - valid, 0.0f);
+}
+
+void LatencyEstimator::copyNewest (const std::vector<float>& history, int newest, float* out) const noexcept
+{
+    // The N samples up to and including `newest`, oldest first: at most two contiguous runs.
+    const auto length = historyLength.load();
+    const auto oldest = newest - (fftSize - 1);
+
+    if (oldest >= 0)
+    {
+        copyHistory (history, oldest, fftSize, out);
+        return;
+    }
+
+    const auto tail = std::min (-oldest, length);
+    copyHistory (history, length - tail, tail, out);
+    copyHistory (history, 0, fftSize - tail, out + tail);
+}
+
+void LatencyEstimator::correlateAndCount() noexcept
+{
+    const auto n = fftSize;
+
+    // The correlation is the inverse transform of the cross spectrum Z = X conj(Y). Z is
+    // Hermitian, so for the real sequence s[m] = Re Z[m] - Im Z[m] and its forward transform S,
+    // N r[k] = Re S[k] - Im S[k] and N r[N - k] = Re S[k] + Im S[k]: a forward real transform
+    // does the inverse's work, and with the plans at hand it is the cheaper one.
+    const auto cross = [this] (int m, float& zr, float& zi)
     {
         const auto xr = x[(size_t) (2 * m)], xi = x[(size_t) (2 * m + 1)];
         const auto yr = y[(size_t) (2 * m)], yi = y[(size_t) (2 * m + 1)];
-        z[(size_t) (2 * m)] = xr * yr + xi * yi;
-        z[(size_t) (2 * m + 1)] = xi * yr - xr * yi;
+        zr = xr * yr + xi * yi;
+        zi = xi * yr - xr * yi;
+    };
+
+    float zr = 0.0f, zi = 0.0f;
+    cross (0, zr, zi);
+    z[0] = zr - zi;
+    cross (n / 2, zr, zi);
+    z[(size_t) (n / 2)] = zr - zi;
+
+    for (int m = 1; m < n / 2; ++m)
+    {
+        cross (m, zr, zi);
+        z[(size_t) m] = zr - zi;
+        z[(size_t) (n - m)] = zr + zi;
     }
 
-    fft.performRealOnlyInverseTransform (z.data());
+    fft.performRealOnlyForwardTransform (z.data(), true);
+
+    // y is free now: it takes the correlation r[k], k = 0 to N - 1.
+    const auto scale = 1.0f / (float) n;
+    auto* r = y.data();
+
+    for (int lag = 0; lag <= n / 2; ++lag)
+        r[lag] = (z[(size_t) (2 * lag)] - z[(size_t) (2 * lag + 1)]) * scale;
+
+    for (int lag = n / 2 + 1; lag < n; ++lag)
+        r[lag] = (z[(size_t) (2 * (n - lag))] + z[(size_t) (2 * (n - lag) + 1)]) * scale;
 
     // The first lag with the largest correlation, when it exceeds the smallest normal float.
-    const auto peak = juce::FloatVectorOperations::findMaximum (z.data(), n);
+    const auto peak = juce::FloatVectorOperations::findMaximum (r, n);
     int k = 0;
 
     if (peak > std::numeric_limits<float>::min())
-        k = (int) (std::find (z.begin(), z.begin() + n, peak) - z.begin());
+        k = (int) (std::find (r, r + n, peak) - r);
 
     if (k >= n / 2)
         k -= n;
 
-    gridIndex = k + n / 2;
+    const auto index = k + n / 2;
+    const auto value = (int64_t) windowStep * k + windowOffset;
+    const auto v = (int) juce::jlimit ((int64_t) std::numeric_limits<int>::min(), (int64_t) std::numeric_limits<int>::max(), value);
 
-    const auto value = (int64_t) step * k + offset;
-    return (int) juce::jlimit ((int64_t) std::numeric_limits<int>::min(), (int64_t) std::numeric_limits<int>::max(), value);
+    average.add ((double) v);
+    ++histogram[(size_t) index];
+    estimateCount.store (estimateCount.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+
+    const auto countOfMostLikely = mostLikelyIndex >= 0 ? histogram[(size_t) mostLikelyIndex] : (uint64_t) 0;
+
+    if (histogram[(size_t) index] > countOfMostLikely)
+    {
+        mostLikelyLatency.store (v);
+        mostLikelyIndex = index;
+    }
 }
 
 //==============================================================================
@@ -314,8 +444,8 @@ void LatencyEstimator::dump() noexcept
         return;
 
     dumpLength = historyLength.load();
-    std::copy (historyA.begin(), historyA.begin() + dumpLength, dumpA.begin());
-    std::copy (historyB.begin(), historyB.begin() + dumpLength, dumpB.begin());
+    copyHistory (historyA, 0, dumpLength, dumpA.data());
+    copyHistory (historyB, 0, dumpLength, dumpB.data());
     dumpState.store (dumpPending);
 }
 

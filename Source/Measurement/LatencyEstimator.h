@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BackgroundWorker.h"
+#include "LatencyEstimatorRoughHistory.h"
 #include "MovingAverage.h"
 #include "RealtimeFFT.h"
 
@@ -12,11 +13,17 @@
 #include <vector>
 
 /** Finds how many samples the processed signal lags behind the bypassed one by FFT
-    cross-correlation of their recent histories, and keeps the most frequent per-block
-    estimate and an exponential average of them.
+    cross-correlation of their recent histories, and keeps the most frequent estimate and an
+    exponential average of them.
 
     Modes: plain after reset(), rough after startRoughMode() (decimated, about one second of
     lag either way), fine after swtichToFineMode() (full resolution around a rough value).
+
+    Estimates are made once per hop of accepted samples, whatever the block size, so the
+    histogram counts estimates per time and a pair that only tracks costs little. One estimate
+    is three stages (windows and the first transform, the second transform, the cross
+    spectrum with the inverse transform and the peak); blocks short enough to fit all three
+    within a hop run one stage each, so no single small block carries a whole estimate.
 
     Thread rules: add(), startRoughMode(), resetCounterOnly() and dump() belong to the audio
     thread and never allocate, lock, wait or open files. reset() and swtichToFineMode() may be
@@ -59,6 +66,14 @@ public:
     int getHistoryLength() const noexcept { return historyLength.load (std::memory_order_relaxed); }
     int getFftSize() const noexcept { return fftSize; }
 
+    /** Accepted samples between two estimates: N while measuring (rough mode, and the first
+        second of a fresh fine or plain mode), 2N while only tracking after that. Audio thread,
+        or while add() cannot run. */
+    int getEstimateHop() const noexcept;
+
+    /** Estimates counted since the histogram was last cleared. */
+    int getEstimateCount() const noexcept { return estimateCount.load (std::memory_order_relaxed); }
+
     /** Audio thread. Copies both histories into preallocated storage and leaves writing
         "dump.csv" (current directory, "%e\t%e\n" per index, storage order) to the measurement
         thread. A request while the previous dump is still being written is dropped. */
@@ -81,13 +96,27 @@ private:
         fineRequested = 2u
     };
 
+    enum class Stage
+    {
+        idle,
+        windows,
+        secondTransform,
+        correlation
+    };
+
     int historyLengthFor (float rate) const noexcept;
     void applyReset (float rate, int length) noexcept;
     void applyFineMode (int roughLatency) noexcept;
     void serveRequests() noexcept;
     void clearHistogram() noexcept;
-    void decimateWindow (const std::vector<float>& history, int newest, int step, float* out) const noexcept;
-    int estimate (int& gridIndex) noexcept;
+    void appendToHistories (const float* processed, const float* bypassed, int numSamples) noexcept;
+    void advanceEstimate (int numSamples) noexcept;
+    void runStage() noexcept;
+    void takeWindows() noexcept;
+    int validHistory() const noexcept;
+    void copyHistory (const std::vector<float>& history, int start, int count, float* out) const noexcept;
+    void copyNewest (const std::vector<float>& history, int newest, float* out) const noexcept;
+    void correlateAndCount() noexcept;
     int gridIndexOf (int64_t value) const noexcept;
     void writeDumpFile();
 
@@ -100,6 +129,16 @@ private:
     std::vector<float> historyA, historyB;      // capacity; only the first historyLength are used
     std::atomic<int> historyLength { 0 };
     int writePosA = 0, writePosB = 0;
+    int64_t written = 0;                        // samples accepted since the histories were cleared
+
+    // Rough mode only: the same two histories, decimated as they arrive.
+    LatencyEstimatorRoughHistory roughA, roughB;
+
+    int samplesSinceEstimate = 0;
+    int64_t samplesInMode = 0;                  // accepted since the last reset or fine switch
+    Stage stage = Stage::idle;
+    int windowStep = 1;                         // interval and offset the pending windows were taken with
+    int64_t windowOffset = 0;
 
     // One counter per lag the current mode can report (I x k + offset, k in [-N/2, N/2)):
     // a new estimate value never allocates.
@@ -111,6 +150,7 @@ private:
     std::atomic<int> interval { 1 };
     std::atomic<int> fineOffset { 0 };
     std::atomic<int> total { 0 };
+    std::atomic<int> estimateCount { 0 };
 
     RealtimeFFT fft; // the audio thread runs it: no heap traffic per transform
     std::vector<float> x, y, z;

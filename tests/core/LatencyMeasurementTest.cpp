@@ -118,4 +118,52 @@ TEST (LatencyMeasurement, FindsTheDelayThroughAnEqAClipperAndGain)
         EXPECT_EQ (runner.harness.getPost().parameters.usedLatency, delay);
     }
 }
+//==============================================================================
+// Between measurements the post instance keeps estimating, so the shown latency follows a
+// chain whose latency changes. The counters restart every 4 s of signal and a restarted count
+// is shown only after 1 s, so how fast it follows depends on where in that cycle the change
+// falls: the table puts it early, in the middle and late.
+class LatencyTracking : public testing::TestWithParam<std::tuple<double, int>>
+{
+};
+
+TEST_P (LatencyTracking, FollowsAChangeOfTheChainsLatency)
+{
+    const auto [secondsAfterMeasurement, blockSize] = GetParam();
+    constexpr double sampleRate = 48000.0;
+    constexpr int before = 1000, after = 1300;
+
+    PairRunner runner ({ sampleRate, blockSize, 2, 0 });
+    ChainFixtures::DelayChain first (before, 2), second (after, 2);
+    bool changed = false;
+    runner.harness.setChain ([&] (juce::AudioBuffer<float>& b) { changed ? second (b) : first (b); });
+    ASSERT_TRUE (runner.start());
+    runner.measureLatency (0.1f);
+
+    auto& post = runner.harness.getPost();
+    ASSERT_EQ (post.parameters.usedLatency, before);
+    runner.run ((int) (secondsAfterMeasurement * sampleRate), 0.1f);
+    ASSERT_EQ (post.latestMostLikelyLatency.load(), before);
+
+    changed = true;
+    int frames = 0;
+    while (post.latestMostLikelyLatency.load() != after && frames < (int) (10.0 * sampleRate))
+    {
+        runner.block (0.1f);
+        frames += blockSize;
+    }
+
+    const auto seconds = frames / sampleRate;
+    RecordProperty ("secondsToFollow", juce::String (seconds, 3).toStdString());
+    EXPECT_LE (seconds, 2.6);
+
+    // And it stays there.
+    runner.run ((int) (5.0 * sampleRate), 0.1f);
+    EXPECT_EQ (post.latestMostLikelyLatency.load(), after);
+    EXPECT_EQ (post.parameters.usedLatency, before) << "only a measurement changes the latency in use";
+}
+
+INSTANTIATE_TEST_SUITE_P (ChangeTimes, LatencyTracking,
+                          testing::Combine (testing::Values (0.0, 1.5, 2.5, 3.5), testing::Values (64, 512)));
+
 } // namespace

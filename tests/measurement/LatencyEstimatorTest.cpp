@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -105,6 +106,58 @@ INSTANTIATE_TEST_SUITE_P (SignalsRatesAndDelays, LatencyMeasurement,
                           });
 
 //==============================================================================
+// Estimates come once per hop of signal whatever the block size; blocks that do not divide
+// the hop, single samples, and blocks longer than the hop must still give the same results.
+class EstimatesPerHop : public testing::TestWithParam<int>
+{
+};
+
+TEST_P (EstimatesPerHop, SameResultsAndEstimateRateForAnyBlockSize)
+{
+    const auto block = GetParam();
+    constexpr double sampleRate = 48000.0;
+    constexpr int delay = 12345;
+    const auto second = (int) sampleRate;
+    const DelayedPair signal (Material::whiteNoise, sampleRate, delay, 5 * second, 21);
+
+    LatencyEstimator estimator (fftOrder);
+    estimator.reset ((float) sampleRate);
+    estimator.startRoughMode ((float) sampleRate);
+    const auto n = estimator.getFftSize();
+
+    int pos = 0;
+    const auto feedUntil = [&] (int end)
+    {
+        const auto start = pos;
+        for (; pos + block <= end; pos += block)
+            estimator.add (signal.processed + pos, signal.bypassed + pos, block);
+        return pos - start;
+    };
+
+    // One estimate per hop, and at most one per block.
+    const auto expectedEstimates = [&] (int samples, int hop) { return samples / std::max (hop, block); };
+
+    // The measurement: two seconds rough, one second fine, every window.
+    const auto roughSamples = feedUntil (2 * second);
+    const auto rough = estimator.getMostLikelyLatency();
+    EXPECT_NEAR (rough, delay, estimator.getInterval());
+    EXPECT_NEAR (estimator.getEstimateCount(), expectedEstimates (roughSamples, n), 1);
+
+    estimator.swtichToFineMode (rough);
+    const auto fineSamples = feedUntil (3 * second);
+    EXPECT_EQ (estimator.getMostLikelyLatency(), delay);
+    const auto fineEstimates = estimator.getEstimateCount();
+    EXPECT_NEAR (fineEstimates, expectedEstimates (fineSamples, n), 1);
+
+    // Tracking afterwards: every other window, still exact.
+    const auto trackingSamples = feedUntil (5 * second);
+    EXPECT_EQ (estimator.getMostLikelyLatency(), delay);
+    EXPECT_NEAR (estimator.getEstimateCount() - fineEstimates, expectedEstimates (trackingSamples, 2 * n), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P (BlockSizes, EstimatesPerHop, testing::Values (1, 32, 37, 64, 1365, 1366, 3000, 4096, 10000));
+
+//==============================================================================
 // Fine mode at 44.1 kHz around 0 with white noise delayed by a few hundred samples.
 class FineModeEstimator : public testing::Test
 {
@@ -119,7 +172,7 @@ protected:
     LatencyEstimator estimator { fftOrder };
 };
 
-TEST_F (FineModeEstimator, IdenticalSignalsGiveZeroForEveryBlock)
+TEST_F (FineModeEstimator, IdenticalSignalsGiveZeroForEveryEstimate)
 {
     const auto noise = TestSignals::whiteNoise (length, 0.3f, 1);
 
@@ -128,12 +181,16 @@ TEST_F (FineModeEstimator, IdenticalSignalsGiveZeroForEveryBlock)
     feed (estimator, noise.data(), noise.data(), pos, 10 * blockSize);
     estimator.swtichToFineMode (0);
 
+    // Until the first fine estimate is done the average still shows the previous mode's.
     for (; pos + blockSize <= length; pos += blockSize)
     {
         const auto result = estimator.add (noise.data() + pos, noise.data() + pos, blockSize);
-        ASSERT_EQ (result, std::make_pair (0, 0)) << "at sample " << pos;
+
+        if (estimator.getEstimateCount() > 0)
+            ASSERT_EQ (result, std::make_pair (0, 0)) << "at sample " << pos;
     }
 
+    EXPECT_GE (estimator.getEstimateCount(), (length - 10 * blockSize) / estimator.getEstimateHop());
     EXPECT_EQ (estimator.getMostLikelyLatency(), 0);
 }
 
@@ -161,7 +218,7 @@ TEST_F (FineModeEstimator, CounterResetRequestLetsTheResultFollowANewDelay)
     feedRange (estimator, first.processed, first.bypassed, 0, length);
     ASSERT_EQ (estimator.getMostLikelyLatency(), 300);
 
-    // Without a reset the long history of 300 outvotes a few blocks of 700.
+    // Without a reset the second's worth of 300 outvotes half a second of 700.
     feedRange (estimator, second.processed, second.bypassed, 0, 4 * blockSize);
     EXPECT_EQ (estimator.getMostLikelyLatency(), 300);
 
@@ -169,8 +226,10 @@ TEST_F (FineModeEstimator, CounterResetRequestLetsTheResultFollowANewDelay)
     EXPECT_EQ (estimator.getTotal(), (length / blockSize + 4) * blockSize) << "served only by the next add";
 
     estimator.add (second.processed + 4 * blockSize, second.bypassed + 4 * blockSize, blockSize);
-    EXPECT_EQ (estimator.getMostLikelyLatency(), 700);
     EXPECT_EQ (estimator.getTotal(), blockSize);
+
+    feedRange (estimator, second.processed, second.bypassed, 5 * blockSize, length / 2);
+    EXPECT_EQ (estimator.getMostLikelyLatency(), 700);
 }
 
 TEST_F (FineModeEstimator, RequestsFromAnotherThreadAreServedByTheNextAdd)
@@ -182,6 +241,9 @@ TEST_F (FineModeEstimator, RequestsFromAnotherThreadAreServedByTheNextAdd)
     EXPECT_EQ (estimator.getFineOffset(), 0);
     estimator.add (signal.processed + length / 2, signal.bypassed + length / 2, blockSize);
     EXPECT_EQ (estimator.getFineOffset(), 200);
+
+    // The histories stay, so the first fine estimate starts at once and ends within its three stages.
+    feedRange (estimator, signal.processed, signal.bypassed, length / 2 + blockSize, length / 2 + 3 * blockSize);
     EXPECT_EQ (estimator.getMostLikelyLatency(), 250);
 
     std::thread ([this] { estimator.reset (44100.0f); }).join();
@@ -258,7 +320,7 @@ TEST_F (FineModeEstimator, OffsetOneHistoryLengthAwayWrapsOntoTheSameWindow)
 }
 
 //==============================================================================
-TEST (LatencyEstimatorDump, WritesOneLinePerHistoryIndexInStorageOrder)
+TEST (LatencyEstimatorDump, WritesOneLinePerHistoryIndexInStorageOrderWithZerosSinceTheReset)
 {
     const auto folder = juce::File::createTempFile ("dump");
     ASSERT_TRUE (folder.createDirectory());
@@ -268,6 +330,13 @@ TEST (LatencyEstimatorDump, WritesOneLinePerHistoryIndexInStorageOrder)
     LatencyEstimator estimator (fftOrder);
     const auto a = TestSignals::whiteNoise (blockSize, 0.5f, 10);
     const auto b = TestSignals::whiteNoise (blockSize, 0.5f, 11);
+
+    // What came before a reset must read as zeros afterwards.
+    const auto before = TestSignals::whiteNoise (4096, 0.5f, 12);
+    for (int pos = 0; pos < 4096; pos += blockSize)
+        estimator.add (before.data() + pos, before.data() + pos, blockSize);
+    estimator.reset (44100.0f);
+
     estimator.add (a.data(), b.data(), blockSize);
 
     estimator.dump();

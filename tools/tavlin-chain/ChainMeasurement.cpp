@@ -3,6 +3,7 @@
 #include "ChainError.h"
 #include "Harness/PairHarness.h"
 
+#include <algorithm>
 #include <cmath>
 
 double nullDepthDb (double differenceEnergy, double processedEnergy)
@@ -34,7 +35,7 @@ public:
         harness.setChain ([this] (juce::AudioBuffer<float>& block) {
             const auto start = juce::Time::getHighResolutionTicks();
             chain.process (block);
-            chainTicks += juce::Time::getHighResolutionTicks() - start;
+            blockChainTicks += juce::Time::getHighResolutionTicks() - start;
 
             if (collectNull)
                 for (int ch = 0; ch < block.getNumChannels(); ++ch)
@@ -54,9 +55,15 @@ public:
         {
             input.fill (inPointers.data(), options.numChannels, options.blockSize);
 
+            // A block that serves "Latency Correction" or runs within its countdown measures.
+            auto& post = harness.getPost();
+            auto& cost = post.startMeasurementRequest.load() || post.measurementCountdown.load() > 0 ? measuring : tracking;
+
+            blockChainTicks = 0;
             const auto start = juce::Time::getHighResolutionTicks();
             harness.processBlock (inPointers.data(), outPointers.data(), options.blockSize);
-            totalTicks += juce::Time::getHighResolutionTicks() - start;
+            const auto ticks = juce::Time::getHighResolutionTicks() - start;
+            cost.add (ticks, blockChainTicks, options.blockSize);
             processedFrames += options.blockSize;
 
             if (collectNull)
@@ -76,8 +83,21 @@ public:
     double processedEnergy = 0.0;
     double differenceEnergy = 0.0;
     int64_t processedFrames = 0;
-    int64_t totalTicks = 0;
-    int64_t chainTicks = 0;
+
+    /** Time spent in one phase of the pair's work, with and without the chain. */
+    struct Cost
+    {
+        int64_t ticks = 0, chainTicks = 0, frames = 0;
+
+        void add (int64_t blockTicks, int64_t blockChain, int numFrames)
+        {
+            ticks += blockTicks;
+            chainTicks += blockChain;
+            frames += numFrames;
+        }
+    };
+
+    Cost measuring, tracking;
 
 private:
     PluginChain& chain;
@@ -86,7 +106,15 @@ private:
     double plannedFrames;
     std::vector<std::vector<float>> in, out;
     std::vector<float*> inPointers, outPointers;
+    int64_t blockChainTicks = 0;
 };
+
+/** Seconds of audio per second of work: how many times faster than real time. */
+double realtimeFactor (double audioSeconds, int64_t workTicks)
+{
+    const auto workSeconds = juce::Time::highResolutionTicksToSeconds (workTicks);
+    return workSeconds > 0.0 ? audioSeconds / workSeconds : 0.0;
+}
 
 constexpr double settleSeconds = 0.5;
 constexpr double measurementSeconds = 4.2;
@@ -139,12 +167,17 @@ ChainReport measureChain (PluginChain& chain, InputSignal& input, const ChainOpt
 
     report.reportedLatency = chain.getReportedLatency();
 
-    const auto audioSeconds = (double) session.processedFrames / options.sampleRate;
-    const auto totalSeconds = juce::Time::highResolutionTicksToSeconds (session.totalTicks);
-    const auto chainSeconds = juce::Time::highResolutionTicksToSeconds (session.chainTicks);
-    report.audioSeconds = audioSeconds;
-    report.pairRealtimeFactor = totalSeconds > chainSeconds ? audioSeconds / (totalSeconds - chainSeconds) : 0.0;
-    report.chainRealtimeFactor = chainSeconds > 0.0 ? audioSeconds / chainSeconds : 0.0;
+    const auto& measuring = session.measuring;
+    const auto& tracking = session.tracking;
+    const auto seconds = [&] (const Session::Cost& cost) { return (double) cost.frames / options.sampleRate; };
+    const auto pairTicks = [] (const Session::Cost& cost) { return std::max ((int64_t) 0, cost.ticks - cost.chainTicks); };
+
+    report.audioSeconds = (double) session.processedFrames / options.sampleRate;
+    report.pairRealtimeFactor = realtimeFactor (report.audioSeconds, pairTicks (measuring) + pairTicks (tracking));
+    report.chainRealtimeFactor = realtimeFactor (report.audioSeconds, measuring.chainTicks + tracking.chainTicks);
+    report.measuringSeconds = seconds (measuring);
+    report.pairMeasuringRealtimeFactor = realtimeFactor (seconds (measuring), pairTicks (measuring));
+    report.pairTrackingRealtimeFactor = realtimeFactor (seconds (tracking), pairTicks (tracking));
 
     progress.finish();
     return report;

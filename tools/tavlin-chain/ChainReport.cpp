@@ -65,6 +65,8 @@ juce::String ChainReport::toTable() const
                                    + (gainTargetIsProcessed ? "processed" : "bypassed") + " signal");
     text << row ("real-time factor", "pair " + factor (pairRealtimeFactor) + ", chain " + factor (chainRealtimeFactor)
                                          + " (" + juce::String (audioSeconds, 1) + " s of audio)");
+    text << row ("", "pair measuring " + factor (pairMeasuringRealtimeFactor) + " (" + juce::String (measuringSeconds, 1)
+                         + " s), tracking " + factor (pairTrackingRealtimeFactor));
     return text;
 }
 
@@ -97,6 +99,9 @@ juce::String ChainReport::toJson() const
     cost->setProperty ("audioSeconds", audioSeconds);
     cost->setProperty ("pair", pairRealtimeFactor);
     cost->setProperty ("chain", chainRealtimeFactor);
+    cost->setProperty ("measuringSeconds", measuringSeconds);
+    cost->setProperty ("pairMeasuring", pairMeasuringRealtimeFactor);
+    cost->setProperty ("pairTracking", pairTrackingRealtimeFactor);
     root->setProperty ("realtimeFactor", juce::var (cost));
 
     return juce::JSON::toString (juce::var (root));

@@ -38,6 +38,11 @@ struct ChainReport
     double pairRealtimeFactor = 0.0;
     double chainRealtimeFactor = 0.0;
 
+    // The pair's cost split into the latency measurement and the tracking around it.
+    double measuringSeconds = 0.0;
+    double pairMeasuringRealtimeFactor = 0.0;
+    double pairTrackingRealtimeFactor = 0.0;
+
     juce::String toTable() const;
     juce::String toJson() const;
 };

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+
+/** Pre Tavlin -> x42 nodelay -> post Tavlin, run in real time on an audio thread of its own,
+    fed with stereo noise. Keeps the level of the post output for the checks. */
+class HostedChain : private juce::Thread
+{
+public:
+    static constexpr double sampleRate = 48000.0;
+    static constexpr int blockSize = 512;
+
+    /** Loads two instances of the Tavlin bundle (VST3 path or LV2 URI) and nodelay at `delay`
+        samples; throws std::runtime_error when anything cannot be loaded. */
+    HostedChain (const juce::String& tavlin, int delay);
+    ~HostedChain() override;
+
+    void start();
+    void stop();
+
+    juce::AudioPluginInstance& pre() { return *instances[0]; }
+    juce::AudioPluginInstance& post() { return *instances[2]; }
+
+    /** RMS of the post output and of the chain input over the last quarter second, in dB. */
+    float outputLevelDb() const { return outputDb.load(); }
+    float inputLevelDb() const { return inputDb.load(); }
+
+    /** Plain fields of a Tavlin instance's state document. */
+    static std::unique_ptr<juce::XmlElement> readSettings (juce::AudioPluginInstance&);
+    static void writeSettings (juce::AudioPluginInstance&, const juce::XmlElement& settings);
+
+private:
+    void run() override;
+
+    juce::AudioPluginFormatManager formats;
+    std::unique_ptr<juce::AudioPluginInstance> instances[3];
+    std::atomic<float> outputDb { -200.0f }, inputDb { -200.0f };
+};

@@ -32,12 +32,17 @@ std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormatManager&
     throw std::runtime_error (("cannot find " + id).toStdString());
 }
 
-void prepare (juce::AudioPluginInstance& instance)
+void prepare (juce::AudioPluginInstance& instance, const juce::AudioChannelSet& channels)
 {
     auto layout = instance.getBusesLayout();
-    layout.inputBuses.getReference (0) = juce::AudioChannelSet::stereo();
-    layout.outputBuses.getReference (0) = juce::AudioChannelSet::stereo();
-    instance.setBusesLayout (layout);
+    // LV2 ports carry no speaker names: the channel count is what matters.
+    const auto fits = layout.getMainInputChannels() == channels.size() && layout.getMainOutputChannels() == channels.size();
+    layout.inputBuses.getReference (0) = channels;
+    layout.outputBuses.getReference (0) = channels;
+
+    if (! fits && ! instance.setBusesLayout (layout))
+        throw std::runtime_error ((instance.getName() + " refuses the channel layout").toStdString());
+
     instance.setRateAndBufferSizeDetails (HostedChain::sampleRate, HostedChain::blockSize);
     instance.prepareToPlay (HostedChain::sampleRate, HostedChain::blockSize);
 }
@@ -65,19 +70,29 @@ float levelDb (double sumSquares, int count)
 }
 } // namespace
 
-HostedChain::HostedChain (const juce::String& tavlin, int delay) : juce::Thread ("tavlin-host audio")
+HostedChain::HostedChain (const juce::String& tavlinId, int delay, const juce::FileSearchPath& lv2Folders)
+    : juce::Thread ("tavlin-host audio")
 {
     formats.addFormat (new juce::VST3PluginFormat());
-    formats.addFormat (new juce::LV2PluginFormat());
+    auto* lv2 = new juce::LV2PluginFormat();
+    formats.addFormat (lv2);
 
-    instances[0] = load (formats, tavlin);
-    instances[1] = load (formats, nodelayUri);
-    instances[2] = load (formats, tavlin);
+    // Adds the folders' bundles to the LV2 world, beside the installed ones.
+    if (lv2Folders.getNumPaths() > 0)
+        lv2->searchPathsForPlugins (lv2Folders, false, false);
 
-    for (auto& instance : instances)
-        prepare (*instance);
+    for (auto& instance : tavlin)
+    {
+        instance = load (formats, tavlinId);
+        prepare (*instance, juce::AudioChannelSet::stereo());
+    }
 
-    setDelay (*instances[1], delay);
+    for (auto& instance : nodelay)
+    {
+        instance = load (formats, nodelayUri);
+        prepare (*instance, juce::AudioChannelSet::mono());
+        setDelay (*instance, delay);
+    }
 }
 
 HostedChain::~HostedChain()
@@ -115,8 +130,15 @@ void HostedChain::run()
         for (int i = 0; i < blockSize; ++i)
             inSum += (double) block.getSample (0, i) * block.getSample (0, i);
 
-        for (auto& instance : instances)
-            instance->processBlock (block, midi);
+        tavlin[0]->processBlock (block, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            juce::AudioBuffer<float> channel (block.getArrayOfWritePointers() + ch, 1, blockSize);
+            nodelay[ch]->processBlock (channel, midi);
+        }
+
+        tavlin[1]->processBlock (block, midi);
 
         for (int i = 0; i < blockSize; ++i)
             outSum += (double) block.getSample (0, i) * block.getSample (0, i) + (double) block.getSample (1, i) * block.getSample (1, i);
@@ -129,8 +151,14 @@ void HostedChain::run()
             counted = 0;
         }
 
-        // Real-time pace, like a sound card.
+        // Real-time pace, like a sound card; after a stall it drops the lost time instead of
+        // catching up in a burst.
         next += std::chrono::duration_cast<std::chrono::steady_clock::duration> (period);
+        const auto now = std::chrono::steady_clock::now();
+
+        if (now - next > std::chrono::milliseconds (100))
+            next = now;
+
         std::this_thread::sleep_until (next);
     }
 }
@@ -139,18 +167,31 @@ std::unique_ptr<juce::XmlElement> HostedChain::readSettings (juce::AudioPluginIn
 {
     juce::MemoryBlock state;
     instance.getStateInformation (state);
-    auto root = juce::parseXML (state.toString());
 
-    if (root == nullptr || root->getChildByName ("ParameterForSerialization") == nullptr)
+    // The formats wrap the plug-in's own state document: VST3 as base64 component state in
+    // the host's XML, LV2 as a base64 "StateString" property in Turtle.
+    juce::String base64;
+
+    if (instance.getPluginDescription().pluginFormatName == "VST3")
+    {
+        if (const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize()))
+            if (const auto* component = xml->getChildByName ("IComponent"))
+                base64 = component->getAllSubText().trim();
+    }
+    else
+    {
+        const auto turtle = state.toString();
+        const auto property = turtle.indexOf ("StateString>");
+        const auto open = property < 0 ? -1 : turtle.indexOf (property, "\"");
+        const auto close = open < 0 ? -1 : turtle.indexOf (open + 1, "\"");
+        base64 = close < 0 ? juce::String() : turtle.substring (open + 1, close);
+    }
+
+    juce::MemoryBlock document;
+    if (base64.isEmpty() || ! document.fromBase64Encoding (base64))
         return nullptr;
 
-    return std::make_unique<juce::XmlElement> (*root->getChildByName ("ParameterForSerialization"));
-}
-
-void HostedChain::writeSettings (juce::AudioPluginInstance& instance, const juce::XmlElement& settings)
-{
-    juce::XmlElement root ("Tavlin");
-    root.addChildElement (new juce::XmlElement (settings));
-    const auto text = root.toString();
-    instance.setStateInformation (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
+    const auto root = juce::parseXML (document.toString());
+    const auto* settings = root != nullptr ? root->getChildByName ("ParameterForSerialization") : nullptr;
+    return settings != nullptr ? std::make_unique<juce::XmlElement> (*settings) : nullptr;
 }

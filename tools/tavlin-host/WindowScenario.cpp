@@ -18,6 +18,9 @@ const juce::Point<float> outputSwitch { 90.0f, 351.0f };
 const juce::Point<float> analyzerExpand { 169.0f, 214.0f };
 constexpr float groupBoxBottom = 68.0f;
 
+// An LV2 window runs on the host's idle calls and takes longer to show a menu.
+constexpr int menuOpeningMs = 1000;
+
 juce::Point<float> modeCell (int mode)
 {
     // The mode selector spans x 231 ... 848 below the display.
@@ -27,8 +30,9 @@ juce::Point<float> modeCell (int mode)
 const char* const modeNames[] = { "spectrum", "oscilloscope", "frequency-response", "dynamics-test" };
 } // namespace
 
-WindowScenario::WindowScenario (const juce::String& plugin, int d, const juce::File& folder)
-    : chain (plugin, d), delay (d), shots (folder)
+WindowScenario::WindowScenario (const juce::String& plugin, int d, const juce::FileSearchPath& lv2Folders,
+                                const juce::File& folder)
+    : chain (plugin, d, lv2Folders), delay (d), shots (folder)
 {
     shots.createDirectory();
 }
@@ -51,7 +55,16 @@ void WindowScenario::openWindows()
                                                        juce::Point<int> (20, 20));
     windows[postWindow] = std::make_unique<HostWindow> (std::unique_ptr<juce::AudioProcessorEditor> (chain.post().createEditorIfNeeded()),
                                                         juce::Point<int> (400, 20));
-    pump (1000);
+
+    // Open once both show their badge (never black).
+    waitUntil (5.0, [this]
+    {
+        for (auto& w : windows)
+            if (w->capture().getPixelAt ((int) (badge.x * scale[0]), (int) (badge.y * scale[0])) == juce::Colours::black)
+                return false;
+        return true;
+    });
+    pump (500);
 }
 
 void WindowScenario::closeWindows()
@@ -65,6 +78,7 @@ void WindowScenario::clickAt (Which w, juce::Point<float> unscaled, int button)
 {
     XScreen::click (windows[w]->toScreen (unscaled * scale[w]), button);
     pump (400);
+
 }
 
 int WindowScenario::setting (Which w, const char* name)
@@ -76,6 +90,7 @@ int WindowScenario::setting (Which w, const char* name)
 void WindowScenario::chooseGroup (Which w, int group)
 {
     clickAt (w, groupBox);
+    pump (menuOpeningMs);
     // The list opens below the box, one item per group, each as high as the box's text (23).
     const auto item = juce::Point<float> (groupBox.x, groupBoxBottom + 2.0f + 23.0f * ((float) group + 0.5f));
     clickAt (w, item);
@@ -83,17 +98,17 @@ void WindowScenario::chooseGroup (Which w, int group)
 
 void WindowScenario::chooseScale (Which w, int percent)
 {
-    // The scale button sits left of the spot-help button at the bar's right end.
+    // The scale button sits left of the spot-help button at the bar's right end, 48 wide, or
+    // what remains right of the logo (133) in a narrow window.
     const auto width = (float) windows[w]->getWidth() / scale[w];
-    const juce::Point<float> button { width - 22.0f - 24.0f, 12.0f };
-    clickAt (w, button);
+    const auto left = juce::jmax (133.0f, width - 22.0f - 48.0f);
+    clickAt (w, { (left + width - 22.0f) / 2.0f, 12.0f });
+    pump (menuOpeningMs);
 
     // The menu opens below the button: "100%" ... "200%", 22 pixels each below a 2-pixel border.
     const auto index = (percent - 100) / 25;
-    const auto topLeft = windows[w]->toScreen ({ (width - 22.0f - 48.0f) * scale[w], 24.0f * scale[w] });
+    const auto topLeft = windows[w]->toScreen ({ left * scale[w], 24.0f * scale[w] });
     XScreen::click (topLeft + juce::Point<int> (20, 2 + 22 * index + 11));
-    pump (600);
-    scale[w] = (float) percent / 100.0f;
 }
 
 bool WindowScenario::badgeShowsConnected (Which w)
@@ -125,60 +140,99 @@ void WindowScenario::shoot (Which w, const juce::String& name)
     std::cout << "shot  " << file.getFullPathName() << std::endl;
 }
 
+void WindowScenario::expect (double seconds, const std::function<bool()>& condition, const std::function<juce::String()>& what)
+{
+    const auto ok = waitUntil (seconds, condition);
+    check (ok, what());
+}
+
+void WindowScenario::act (const std::function<void()>& action, const std::function<bool()>& effect,
+                          const std::function<juce::String()>& what)
+{
+    // JUCE's LV2 host now and then loses a pointer event of an embedded window; a user clicks
+    // again, so do we, and say so.
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        if (attempt > 0)
+            std::cout << "again " << what() << std::endl;
+
+        action();
+
+        if (waitUntil (2.0, effect))
+        {
+            check (true, what());
+            return;
+        }
+    }
+
+    check (false, what());
+}
+
 bool WindowScenario::run()
 {
     chain.start();
     openWindows();
 
-    clickAt (postWindow, postCell);
-    check (setting (postWindow, "isPre") == 0, "second window switched to \"Post\"");
+    // Each step waits for its effect: an LV2 window runs on the host's idle calls and reacts later.
+    act ([this] { clickAt (postWindow, postCell); }, [this] { return setting (postWindow, "isPre") == 0; },
+         [] { return "second window switched to \"Post\""; });
 
     const auto group = 2; // "Gr#3"
-    chooseGroup (preWindow, group);
-    chooseGroup (postWindow, group);
-    check (setting (preWindow, "group") == group && setting (postWindow, "group") == group, "both windows on Gr#3");
+    for (const auto w : { preWindow, postWindow })
+    {
+        act ([this, w] { chooseGroup (w, group); }, [this, w] { return setting (w, "group") == group; },
+                [this, w] { return juce::String (w == preWindow ? "pre" : "post") + " window on Gr#"
+                                   + juce::String (setting (w, "group") + 1) + " (Gr#3 chosen)"; });
+    }
 
-    check (waitUntil (3.0, [this] { return badgeShowsConnected (preWindow) && badgeShowsConnected (postWindow); }),
-           "both badges show \"Connected\"");
+    expect (3.0, [this] { return badgeShowsConnected (preWindow) && badgeShowsConnected (postWindow); },
+            [] { return "both badges show \"Connected\""; });
 
     const auto pressed = juce::Time::getMillisecondCounterHiRes();
     clickAt (postWindow, latencyCorrection);
-    const auto corrected = waitUntil (6.0, [this] { return setting (postWindow, "usedLatency") == delay; });
-    const auto seconds = (juce::Time::getMillisecondCounterHiRes() - pressed) / 1000.0;
-    check (corrected, "post window shows \"L = " + juce::String (delay) + "\" after " + juce::String (seconds, 1) + " s");
+    expect (6.0, [this] { return setting (postWindow, "usedLatency") == delay; },
+            [this, pressed] { return "post window shows \"L = " + juce::String (delay) + "\" after "
+                                     + juce::String ((juce::Time::getMillisecondCounterHiRes() - pressed) / 1000.0, 1) + " s"; });
+    pump (300); // the next timer tick writes the label
     shoot (postWindow, "post-after-correction");
 
     clickAt (postWindow, outputSwitch, 3);
+    pump (menuOpeningMs);
     // The menu opens at the pointer: "Select", "Diff ", "Mix ", 22 pixels each below a 2-pixel border.
     XScreen::click (windows[postWindow]->toScreen (outputSwitch * scale[postWindow]) + juce::Point<int> (40, 2 + 22 + 11));
-    pump (400);
-    check (setting (postWindow, "outMixMode") == 3, "output switch set to the difference");
+    expect (3.0, [this] { return setting (postWindow, "outMixMode") == 3; }, [] { return "output switch set to the difference"; });
     pump (1500);
     check (chain.outputLevelDb() < -100.0f && chain.inputLevelDb() > -30.0f,
            "difference output silent: " + juce::String (chain.outputLevelDb(), 1) + " dB with input at "
                + juce::String (chain.inputLevelDb(), 1) + " dB");
     check (badgeShowsConnected (preWindow) && badgeShowsConnected (postWindow), "both badges still \"Connected\"");
 
-    clickAt (postWindow, analyzerExpand);
-    check (windows[postWindow]->getWidth() == 900, "analyzer area opened: post window 900 wide");
+    act ([this] { clickAt (postWindow, analyzerExpand); }, [this] { return windows[postWindow]->getWidth() == 900; },
+         [] { return "analyzer area opened: post window 900 wide"; });
 
     for (const auto percent : { 100, 200 })
     {
         if (percent != 100)
         {
-            chooseScale (preWindow, percent);
-            chooseScale (postWindow, percent);
-            check (windows[postWindow]->getWidth() == 9 * percent && windows[preWindow]->getHeight() == 170 * percent / 100,
-                   "windows at " + juce::String (percent) + " %");
+            for (const auto w : { preWindow, postWindow })
+            {
+                const auto width = (w == preWindow ? 180 : 900) * percent / 100;
+                act ([this, w, percent] { chooseScale (w, percent); }, [this, w, width] { return windows[w]->getWidth() == width; },
+                        [this, w, percent] { return juce::String (w == preWindow ? "pre" : "post") + " window at " + juce::String (percent)
+                                                    + " %: " + juce::String (windows[w]->getWidth()) + " wide"; });
+                scale[w] = (float) percent / 100.0f;
+            }
         }
 
+        pump (300);
         shoot (preWindow, "pre-" + juce::String (percent));
 
         for (int mode = 0; mode < 4; ++mode)
         {
-            clickAt (postWindow, modeCell (mode));
+            act ([this, mode] { clickAt (postWindow, modeCell (mode)); },
+                 [this, mode] { return setting (postWindow, "analysisMode") == mode; },
+                    [mode] { return juce::String ("mode ") + modeNames[mode]; });
             pump (300);
-            check (setting (postWindow, "analysisMode") == mode, juce::String ("mode ") + modeNames[mode]);
             shoot (postWindow, "post-" + juce::String (modeNames[mode]) + "-" + juce::String (percent));
         }
     }

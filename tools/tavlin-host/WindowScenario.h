@@ -8,7 +8,7 @@
 class WindowScenario
 {
 public:
-    WindowScenario (const juce::String& plugin, int delay, const juce::File& shotsFolder);
+    WindowScenario (const juce::String& plugin, int delay, const juce::FileSearchPath& lv2Folders, const juce::File& shotsFolder);
     ~WindowScenario();
 
     /** Runs every step; false when a check failed (the others still run where they can). */
@@ -32,6 +32,10 @@ private:
     bool waitUntil (double seconds, const std::function<bool()>& condition);
     void shoot (Which, const juce::String& name);
     void check (bool ok, const juce::String& what);
+    /** Does the action until its effect shows (at most three times). */
+    void act (const std::function<void()>& action, const std::function<bool()>& effect,
+              const std::function<juce::String()>& what);
+    void expect (double seconds, const std::function<bool()>& condition, const std::function<juce::String()>& what);
 
     juce::AudioPluginInstance& instance (Which w) { return w == preWindow ? chain.pre() : chain.post(); }
 

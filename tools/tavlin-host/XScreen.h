@@ -6,6 +6,10 @@
     what the screen shows. Message thread only. */
 namespace XScreen
 {
+/** Call first in main: Xlib for several threads, and X errors logged instead of fatal (as a
+    JUCE application would have it; a plain main() gets neither). */
+void prepare();
+
 /** Moves the pointer to (x, y) in screen pixels and presses and releases `button`
     (1 left, 3 right). Throws std::runtime_error when xdotool fails. */
 void click (juce::Point<int> at, int button = 1);

@@ -82,6 +82,7 @@ TavlinAudioProcessorEditor::TavlinAudioProcessorEditor (TavlinAudioProcessor& ow
     if (analyzer.scope != nullptr)
         analyzer.scope->prepare (processor.getSampleRate(), true);
 
+    deferredReconfiguration.action = [this] { configureMeasurementEquipment (processor.parameters.analysisMode, true); };
     startTimer (tickMs);
 
     p.addListener (this);
@@ -99,6 +100,7 @@ TavlinAudioProcessorEditor::~TavlinAudioProcessorEditor()
     processedGainSlider.setLookAndFeel (nullptr);
 
     stopTimer();
+    deferredReconfiguration.stopTimer();
     analyzer.release();
 }
 
@@ -160,16 +162,10 @@ void TavlinAudioProcessorEditor::setSizeRepresent (bool reconfigure)
 
     setSize (scaled ((float) ((p.withAnalyzers ? 900 : leftColumnWidth) + help), s), scaled (420.0f, s));
 
+    // One-shot timer owned by the window: it dies with it, so nothing fires into a closed
+    // window, and a burst of size changes reconfigures once.
     if (reconfigure)
-    {
-        // The window may close before the callback fires.
-        juce::Timer::callAfterDelay (reconfigureDelayMs,
-                                     [safe = juce::Component::SafePointer<TavlinAudioProcessorEditor> (this)]
-                                     {
-                                         if (safe != nullptr)
-                                             safe->configureMeasurementEquipment (safe->processor.parameters.analysisMode, true);
-                                     });
-    }
+        deferredReconfiguration.startTimer (reconfigureDelayMs);
 }
 
 TavlinAudioProcessorEditor::Layout TavlinAudioProcessorEditor::getLayout() const

@@ -152,6 +152,18 @@ private:
     ContiguousTextRadioButton channelSelector { 2, 2, { "L", "R", "M", "S" }, -1, -1, 5.0f, true };
     SignalFlowDiagram::Geometry diagram;
     bool latencyMismatch = false;
+
+    struct OneShotTimer : juce::Timer
+    {
+        std::function<void()> action;
+        void timerCallback() override
+        {
+            stopTimer();
+            if (action)
+                action();
+        }
+    };
+    OneShotTimer deferredReconfiguration;
     TavlinAudioProcessor& processor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavlinAudioProcessorEditor)

@@ -313,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P (
     testing::Values (BadgeCase { "idle", Connection::idle, "Idle", juce::Colours::red.darker (0.2f) },
                      BadgeCase { "waiting", Connection::waiting, "Wait for opposit instance", juce::Colours::orange.darker (0.2f) },
                      BadgeCase { "connected", Connection::connected, "Connected", juce::Colours::green.brighter (0.2f) },
-                     BadgeCase { "unknown", (Connection::State) 7, "", juce::Colours::transparentBlack }),
+                     BadgeCase { "unknown", (Connection::State) 3, "", juce::Colours::transparentBlack }),
     CaseName());
 
 TEST_F (EditorFixture, FifthWKeyShowsDebugInfoAndOtherKeysPass)

@@ -110,8 +110,8 @@ TEST_F (RunningPair, PreInstanceGoesWhileThePostWindowIsOpen)
     pumpMessages (200);
     EXPECT_EQ (window.getControls().connectionBadge.getText(), "Wait for opposit instance");
 
-    // The window keeps working without a partner.
-    window.configureMeasurementEquipment (AnalysisOscilloscope, true);
+    // The window keeps working without a partner; publishing goes through the exchange area.
+    window.configureMeasurementEquipment (post->parameters.analysisMode, true);
     window.getControls().latencyCorrectionButton.triggerClick();
     pumpMessages (200);
     EXPECT_FALSE (snapshot (window).isNull());

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <X11/Xlib.h>
 #include <sys/resource.h>
 
 namespace
@@ -16,8 +17,17 @@ double processCpuSeconds()
          + 1e-6 * ((double) usage.ru_utime.tv_usec + (double) usage.ru_stime.tv_usec);
 }
 
+int ignoreXError (Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 std::unique_ptr<TavlinAudioProcessor> makePostProcessor()
 {
+    // Outside a JUCE application nobody installs an X error handler, and without a window
+    // manager some of its atoms do not exist: harmless, but fatal to the default handler.
+    XSetErrorHandler (ignoreXError);
+
     auto processor = std::make_unique<TavlinAudioProcessor>();
     processor->parameters.isPre = false;
     processor->parameters.withAnalyzers = false;

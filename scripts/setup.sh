@@ -19,6 +19,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # real third-party plug-ins for the integration tests
   x42-plugins lsp-plugins-lv2
+  # the real-window test: a virtual X display, pointer events, Mesa software GL
+  xvfb xauth xdotool libgl1-mesa-dri
 )
 
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi

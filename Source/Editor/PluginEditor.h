@@ -1,28 +1,191 @@
 #pragma once
 
+#include "AnalyzerSlots.h"
+#include "CommonBar.h"
+#include "SignalFlowDiagram.h"
+#include "SpotHelp.h"
+
 #include "Exchange/Connection.h"
+#include "OrloComponents.h"
+#include "Parameters/ParameterUpdateListener.h"
+#include "Plot/Axis.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class TavlinAudioProcessor;
 
-/** The plug-in window. For now a small face with the product name, the version and the
-    pairing state; the analyzer faces build on it. */
+/** The plug-in window. A pre instance shows the pairing controls and a usage text; a post
+    instance adds the signal-flow diagram with the measurement controls, the analyzer area
+    (optional) and the spot-help panel (optional). Everything is laid out on one grid in
+    unscaled units, multiplied by the interface scale (100 % to 200 %).
+
+    Message thread only. The window reaches the audio path only through the processor's atomic
+    request flags, the group's signal words and plain parameter fields. */
 class TavlinAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                   public ConnectionStatusListener
+                                   public juce::Timer,
+                                   public CommonBar::Listener,
+                                   public ParameterUpdateListener,
+                                   public ConnectionStatusListener,
+                                   public juce::KeyListener,
+                                   public CommonBarModel
 {
 public:
+    struct Layout
+    {
+        juce::Rectangle<int> commonBarArea, instanceArea, signalFlowArea, modeSelectorArea, displayArea,
+            displayHeaderArea, spotHelpArea;
+    };
+
     explicit TavlinAudioProcessorEditor (TavlinAudioProcessor& processor);
+    /** For tests and tools: the analyzer parts come from the given factory. */
+    TavlinAudioProcessorEditor (TavlinAudioProcessor& processor, const AnalyzerPartsFactory& makeParts);
     ~TavlinAudioProcessorEditor() override;
 
-    void paint (juce::Graphics& g) override;
-    void onConnectionStatusChanged (Connection::State state) override;
+    Layout getLayout() const;
+    void setSizeRepresent (bool reconfigure);
+    void configureMeasurementEquipment (int mode, bool publish);
+    void reflectParameterToGUI();
 
-    Connection::State getShownState() const noexcept { return shownState; }
+    // CommonBarModel
+    bool getBypassed() const override;
+    void setBypassed (bool) override;
+    int getScalePercent() const override;
+    void setScalePercent (int percent) override;
+
+    // CommonBar::Listener
+    void onConfigButton (juce::Component&) override {}
+    void onUndoButton (juce::Component&) override {}
+    void onRedoButton (juce::Component&) override {}
+    void onSpotHelpButton (bool show) override;
+
+    void parameterUpdated (int) override;
+    void onConnectionStatusChanged (Connection::State state) override;
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override;
+    using juce::Component::keyPressed;
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override;
+
+    /** The gain-match menu and the output-switch menu, as their buttons show them. */
+    juce::PopupMenu createGainMatchMenu();
+    juce::PopupMenu createOutputSwitchMenu();
+
+    /** Applies a typed latency entry: the trailing digits become `usedLatency`. */
+    void applyLatencyEntry (const juce::String& text);
+
+    /** The header's FFT-size report: the Frequency Response generator repeats once per frame. */
+    void onFftOrderChanged (int fftOrder);
+
+    /** Message thread; for tests and measurements of the window's cost. */
+    struct Controls;
+    Controls getControls();
+    const AnalyzerParts& getAnalyzerParts() const noexcept { return analyzer; }
+    bool isSpotHelpShown() const noexcept { return spotHelpShown; }
+    bool isLatencyMismatchShown() const noexcept { return latencyMismatch; }
+    const juce::MouseCursor& getNotPermittedCursor() const noexcept { return *notPermittedCursor; }
+    SpotHelpComponent& getSpotHelp() noexcept { return spotHelp; }
+    CommonBar& getCommonBar() noexcept { return *commonBar; }
+    bool isDiagramElementEnabled (SignalFlowDiagram::HotSpot) const;
+
+    /** Called after each completed paint (for start-up figures). */
+    std::function<void()> onPainted;
 
 private:
+    void buildWidgets();
+    void wireMaintenanceControls();
+    void wireSpotHelp (MouseEnterExitCallback&, const juce::String& text);
+    void onInputSwitchClicked();
+    void paintUsage (juce::Graphics&, juce::Rectangle<int> area, float s) const;
+    void paintLatencyWarning (juce::Graphics&);
+    void refreshDiagnostics();
+    void setGainSlidersFromParameters();
+    float scale() const { return (float) getScalePercent() / 100.0f; }
+    bool isPreFace() const;
+
+    bool spotHelpShown = false;
+    SpotHelpComponent spotHelp;
+    bool firstTick = true;
+    bool inputSwitchEnabled = true, outputSwitchEnabled = true, generatorIconEnabled = true;
+    int keyCount = 0;
+    std::unique_ptr<juce::MouseCursor> notPermittedCursor;
+    std::unique_ptr<CommonBar> commonBar;
+
+    ContiguousTextRadioButton instanceTypeSelector { 2, 1, { "Pre", "Post" }, 0, 0, 5.0f, false };
+    IntegerValueComboBox groupSelector { 1, 8, "Gr#", "", true };
+    LabelClickable diagnosticLabel;
+    Badge connectionBadge { {}, juce::Colours::transparentBlack, juce::Colours::white };
+    SVGButton latencyCorrectionButton { "Latency Correction", latencyCompData, (int) sizeof (latencyCompData), nullptr, 0,
+                                 juce::Colours::transparentBlack, juce::Colours::transparentBlack, juce::Colours::white };
+    juce::Label latencyLabel;
+    SVGButton matchGainButton { "Match Gain", gainMatchData, (int) sizeof (gainMatchData), nullptr, 0,
+                                 juce::Colours::transparentBlack, juce::Colours::transparentBlack, juce::Colours::white };
+    DownTriButton gainMatchMenuButton;
+    SliderEx bypassGainSlider { juce::Slider::RotaryVerticalDrag, juce::Slider::TextBoxBelow };
+    SliderEx processedGainSlider { juce::Slider::RotaryVerticalDrag, juce::Slider::TextBoxBelow };
+
+    // Maintenance controls: added but never given a size.
+    juce::ToggleButton bypassIngredientsToggle { "Bypass ingredients" };
+    juce::TextButton flushButton { "Flush buffer" };
+    juce::TextButton dumpButton { "Dump" };
+    TextEditorWithMinMaxInt fineOffsetField { 0, 44099, 0, "", "" };
+    juce::Label inputLevelLabel;
+
+    std::unique_ptr<VandrelLookAndFeel> lookAndFeel;
+    std::unique_ptr<VandrelLookAndFeelForNonTransComboBoxSlider> sliderLookAndFeel;
+
+    // The spectrum display, the oscilloscope, their header and panels, and the generator panel.
+    AnalyzerParts analyzer;
+
+    ContiguousTextRadioButton modeSelector { 4, 1, { "Spectrum", "Oscilloscope", "Frequency Response", "Dynamics Test" },
+                                             0, 0, 5.0f, false };
+    SVGButton muteButton { "Mute out", muteButtonOnNotMuted, (int) sizeof (muteButtonOnNotMuted), muteButtonOnMuted, (int) sizeof (muteButtonOnMuted),
+                                 juce::Colours::transparentBlack, juce::Colours::transparentBlack, juce::Colours::white };
+    SVGButton phaseInvertButton { "Phase invert", phaseInvertIconSvg, (int) sizeof (phaseInvertIconSvg), nullptr, 0,
+                                 gCommonBG.brighter (0.05f), juce::Colours::transparentBlack, juce::Colours::white };
+    Axis levelAxis { 100, 0, -120.0f, 0.0f, false, 5 };
+    Axis gainAxis { 100, 0, -20.0f, 20.0f, false, 5 };
+    Axis phaseAxis { 100, 0, -180.0f, 180.0f, false, 45 };
+    ExpansionButton analyzerExpandButton;
+    ContiguousTextRadioButton channelSelector { 2, 2, { "L", "R", "M", "S" }, -1, -1, 5.0f, true };
+    SignalFlowDiagram::Geometry diagram;
+    bool latencyMismatch = false;
+
+    struct OneShotTimer : juce::Timer
+    {
+        std::function<void()> action;
+        void timerCallback() override
+        {
+            stopTimer();
+            if (action)
+                action();
+        }
+    };
+    OneShotTimer deferredReconfiguration;
     TavlinAudioProcessor& processor;
-    Connection::State shownState = Connection::idle;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavlinAudioProcessorEditor)
+};
+
+/** The editor's widgets, by name, for tests. */
+struct TavlinAudioProcessorEditor::Controls
+{
+    ContiguousTextRadioButton& instanceTypeSelector;
+    IntegerValueComboBox& groupSelector;
+    LabelClickable& diagnosticLabel;
+    Badge& connectionBadge;
+    SVGButton& latencyCorrectionButton;
+    juce::Label& latencyLabel;
+    SVGButton& matchGainButton;
+    DownTriButton& gainMatchMenuButton;
+    SliderEx& bypassGainSlider;
+    SliderEx& processedGainSlider;
+    ContiguousTextRadioButton& modeSelector;
+    SVGButton& muteButton;
+    SVGButton& phaseInvertButton;
+    ExpansionButton& analyzerExpandButton;
+    ContiguousTextRadioButton& channelSelector;
+    TextEditorWithMinMaxInt& fineOffsetField;
 };

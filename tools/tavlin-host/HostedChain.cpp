@@ -1,0 +1,197 @@
+#include "HostedChain.h"
+
+#include <stdexcept>
+#include <thread>
+
+namespace
+{
+constexpr const char* nodelayUri = "http://gareus.org/oss/lv2/nodelay";
+
+std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormatManager& formats, const juce::String& id)
+{
+    const auto isVst3 = id.endsWithIgnoreCase (".vst3");
+
+    for (auto* format : formats.getFormats())
+    {
+        if (format->getName() != (isVst3 ? "VST3" : "LV2"))
+            continue;
+
+        juce::OwnedArray<juce::PluginDescription> found;
+        format->findAllTypesForFile (found, id);
+
+        if (found.isEmpty())
+            break;
+
+        juce::String error;
+        if (auto instance = formats.createPluginInstance (*found[0], HostedChain::sampleRate, HostedChain::blockSize, error))
+            return instance;
+
+        throw std::runtime_error ((id + ": " + error).toStdString());
+    }
+
+    throw std::runtime_error (("cannot find " + id).toStdString());
+}
+
+void prepare (juce::AudioPluginInstance& instance, const juce::AudioChannelSet& channels)
+{
+    auto layout = instance.getBusesLayout();
+    // LV2 ports carry no speaker names: the channel count is what matters.
+    const auto fits = layout.getMainInputChannels() == channels.size() && layout.getMainOutputChannels() == channels.size();
+    layout.inputBuses.getReference (0) = channels;
+    layout.outputBuses.getReference (0) = channels;
+
+    if (! fits && ! instance.setBusesLayout (layout))
+        throw std::runtime_error ((instance.getName() + " refuses the channel layout").toStdString());
+
+    instance.setRateAndBufferSizeDetails (HostedChain::sampleRate, HostedChain::blockSize);
+    instance.prepareToPlay (HostedChain::sampleRate, HostedChain::blockSize);
+}
+
+void setDelay (juce::AudioPluginInstance& nodelay, int delay)
+{
+    for (auto* parameter : nodelay.getParameters())
+    {
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+        {
+            if (hosted->getParameterID() == "sym:delay")
+            {
+                parameter->setValueNotifyingHost (parameter->getValueForText (juce::String (delay)));
+                return;
+            }
+        }
+    }
+
+    throw std::runtime_error ("nodelay has no delay parameter");
+}
+
+float levelDb (double sumSquares, int count)
+{
+    return juce::Decibels::gainToDecibels ((float) std::sqrt (sumSquares / juce::jmax (1, count)), -200.0f);
+}
+} // namespace
+
+HostedChain::HostedChain (const juce::String& tavlinId, int delay, const juce::FileSearchPath& lv2Folders)
+    : juce::Thread ("tavlin-host audio")
+{
+    formats.addFormat (new juce::VST3PluginFormat());
+    auto* lv2 = new juce::LV2PluginFormat();
+    formats.addFormat (lv2);
+
+    // Adds the folders' bundles to the LV2 world, beside the installed ones.
+    if (lv2Folders.getNumPaths() > 0)
+        lv2->searchPathsForPlugins (lv2Folders, false, false);
+
+    for (auto& instance : tavlin)
+    {
+        instance = load (formats, tavlinId);
+        prepare (*instance, juce::AudioChannelSet::stereo());
+    }
+
+    for (auto& instance : nodelay)
+    {
+        instance = load (formats, nodelayUri);
+        prepare (*instance, juce::AudioChannelSet::mono());
+        setDelay (*instance, delay);
+    }
+}
+
+HostedChain::~HostedChain()
+{
+    stop();
+}
+
+void HostedChain::start()
+{
+    startThread (juce::Thread::Priority::high);
+}
+
+void HostedChain::stop()
+{
+    stopThread (2000);
+}
+
+void HostedChain::run()
+{
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    juce::Random random (42);
+    const auto period = std::chrono::duration<double> (blockSize / sampleRate);
+    auto next = std::chrono::steady_clock::now();
+    double outSum = 0.0, inSum = 0.0;
+    int counted = 0;
+    const auto window = (int) (sampleRate / 4);
+
+    while (! threadShouldExit())
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                block.setSample (ch, i, 0.1f * (2.0f * random.nextFloat() - 1.0f));
+
+        for (int i = 0; i < blockSize; ++i)
+            inSum += (double) block.getSample (0, i) * block.getSample (0, i);
+
+        tavlin[0]->processBlock (block, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            juce::AudioBuffer<float> channel (block.getArrayOfWritePointers() + ch, 1, blockSize);
+            nodelay[ch]->processBlock (channel, midi);
+        }
+
+        tavlin[1]->processBlock (block, midi);
+
+        for (int i = 0; i < blockSize; ++i)
+            outSum += (double) block.getSample (0, i) * block.getSample (0, i) + (double) block.getSample (1, i) * block.getSample (1, i);
+
+        if ((counted += blockSize) >= window)
+        {
+            outputDb.store (levelDb (outSum / 2.0, counted));
+            inputDb.store (levelDb (inSum, counted));
+            outSum = inSum = 0.0;
+            counted = 0;
+        }
+
+        // Real-time pace, like a sound card; after a stall it drops the lost time instead of
+        // catching up in a burst.
+        next += std::chrono::duration_cast<std::chrono::steady_clock::duration> (period);
+        const auto now = std::chrono::steady_clock::now();
+
+        if (now - next > std::chrono::milliseconds (100))
+            next = now;
+
+        std::this_thread::sleep_until (next);
+    }
+}
+
+std::unique_ptr<juce::XmlElement> HostedChain::readSettings (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock state;
+    instance.getStateInformation (state);
+
+    // The formats wrap the plug-in's own state document: VST3 as base64 component state in
+    // the host's XML, LV2 as a base64 "StateString" property in Turtle.
+    juce::String base64;
+
+    if (instance.getPluginDescription().pluginFormatName == "VST3")
+    {
+        if (const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize()))
+            if (const auto* component = xml->getChildByName ("IComponent"))
+                base64 = component->getAllSubText().trim();
+    }
+    else
+    {
+        const auto turtle = state.toString();
+        const auto property = turtle.indexOf ("StateString>");
+        const auto open = property < 0 ? -1 : turtle.indexOf (property, "\"");
+        const auto close = open < 0 ? -1 : turtle.indexOf (open + 1, "\"");
+        base64 = close < 0 ? juce::String() : turtle.substring (open + 1, close);
+    }
+
+    juce::MemoryBlock document;
+    if (base64.isEmpty() || ! document.fromBase64Encoding (base64))
+        return nullptr;
+
+    const auto root = juce::parseXML (document.toString());
+    const auto* settings = root != nullptr ? root->getChildByName ("ParameterForSerialization") : nullptr;
+    return settings != nullptr ? std::make_unique<juce::XmlElement> (*settings) : nullptr;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+
+/** Pre Tavlin -> x42 nodelay (each channel) -> post Tavlin, run in real time on an audio thread of its own,
+    fed with stereo noise. Keeps the level of the post output for the checks. */
+class HostedChain : private juce::Thread
+{
+public:
+    static constexpr double sampleRate = 48000.0;
+    static constexpr int blockSize = 512;
+
+    /** Loads two instances of the Tavlin bundle (VST3 path or LV2 URI) and nodelay at `delay`
+        samples; LV2 bundles are also looked for in `lv2Folders`. Throws std::runtime_error when
+        anything cannot be loaded. */
+    HostedChain (const juce::String& tavlin, int delay, const juce::FileSearchPath& lv2Folders);
+    ~HostedChain() override;
+
+    void start();
+    void stop();
+
+    juce::AudioPluginInstance& pre() { return *tavlin[0]; }
+    juce::AudioPluginInstance& post() { return *tavlin[1]; }
+
+    /** RMS of the post output and of the chain input over the last quarter second, in dB. */
+    float outputLevelDb() const { return outputDb.load(); }
+    float inputLevelDb() const { return inputDb.load(); }
+
+    /** The settings element of a hosted Tavlin instance's state document; null when unreadable. */
+    static std::unique_ptr<juce::XmlElement> readSettings (juce::AudioPluginInstance&);
+
+private:
+    void run() override;
+
+    juce::AudioPluginFormatManager formats;
+    std::unique_ptr<juce::AudioPluginInstance> tavlin[2];
+    // nodelay is mono: one instance per channel, as a host runs a mono plug-in on a stereo track.
+    std::unique_ptr<juce::AudioPluginInstance> nodelay[2];
+    std::atomic<float> outputDb { -200.0f }, inputDb { -200.0f };
+};

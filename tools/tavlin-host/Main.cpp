@@ -1,0 +1,54 @@
+// tavlin-host: hosts the built Tavlin twice around x42 nodelay with both windows open on the
+// X display, drives them with real pointer events and checks what a user would check.
+//
+//   tavlin-host --plugin <Tavlin.vst3 bundle or a file in it | LV2 URI> --shots <folder> [--delay 1000] [--lv2-path <folders>]
+//
+// Exit code 0 when every check passed; one line per check on standard output.
+#include "HostedChain.h"
+#include "WindowScenario.h"
+#include "XScreen.h"
+
+#include <iostream>
+
+int main (int argc, char** argv)
+{
+    XScreen::prepare();
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::StringArray args;
+
+    for (int i = 1; i < argc; ++i)
+        args.add (argv[i]);
+
+    const auto option = [&args] (const juce::String& name, const juce::String& fallback)
+    {
+        const auto i = args.indexOf (name);
+        return i >= 0 && i + 1 < args.size() ? args[i + 1] : fallback;
+    };
+
+    auto plugin = option ("--plugin", {});
+
+    // A file inside a VST3 bundle stands for the bundle.
+    if (juce::File::isAbsolutePath (plugin))
+        for (auto f = juce::File (plugin); f.exists() && f != f.getParentDirectory(); f = f.getParentDirectory())
+            if (f.hasFileExtension ("vst3"))
+                plugin = f.getFullPathName();
+    const auto shots = option ("--shots", {});
+
+    if (plugin.isEmpty() || shots.isEmpty())
+    {
+        std::cerr << "usage: tavlin-host --plugin <Tavlin.vst3 | LV2 URI> --shots <folder> [--delay N] [--lv2-path DIRS]\n";
+        return 2;
+    }
+
+    try
+    {
+        WindowScenario scenario (plugin, option ("--delay", "1000").getIntValue(),
+                                 juce::FileSearchPath (option ("--lv2-path", {})), juce::File (shots));
+        return scenario.run() ? 0 : 1;
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << "tavlin-host: " << e.what() << "\n";
+        return 3;
+    }
+}

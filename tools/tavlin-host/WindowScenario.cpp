@@ -1,0 +1,241 @@
+#include "WindowScenario.h"
+
+#include <iostream>
+
+namespace
+{
+void pump (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+// Where the controls are, in unscaled window units (the window's fixed layout grid).
+const juce::Point<float> postCell { 79.0f, 55.0f };
+const juce::Point<float> groupBox { 142.0f, 55.0f };
+const juce::Point<float> badge { 10.0f, 34.0f };
+const juce::Point<float> latencyCorrection { 90.0f, 214.0f };
+const juce::Point<float> outputSwitch { 90.0f, 351.0f };
+const juce::Point<float> analyzerExpand { 169.0f, 214.0f };
+constexpr float groupBoxBottom = 68.0f;
+
+// An LV2 window runs on the host's idle calls and takes longer to show a menu.
+constexpr int menuOpeningMs = 1000;
+
+juce::Point<float> modeCell (int mode)
+{
+    // The mode selector spans x 231 ... 848 below the display.
+    return { 231.0f + 617.0f * ((float) mode + 0.5f) / 4.0f, 397.0f };
+}
+
+const char* const modeNames[] = { "spectrum", "oscilloscope", "frequency-response", "dynamics-test" };
+} // namespace
+
+WindowScenario::WindowScenario (const juce::String& plugin, int d, const juce::FileSearchPath& lv2Folders,
+                                const juce::File& folder)
+    : chain (plugin, d, lv2Folders), delay (d), shots (folder)
+{
+    shots.createDirectory();
+}
+
+WindowScenario::~WindowScenario()
+{
+    closeWindows();
+    chain.stop();
+}
+
+void WindowScenario::check (bool ok, const juce::String& what)
+{
+    std::cout << (ok ? "ok    " : "FAIL  ") << what << std::endl;
+    allPassed = allPassed && ok;
+}
+
+void WindowScenario::openWindows()
+{
+    windows[preWindow] = std::make_unique<HostWindow> (std::unique_ptr<juce::AudioProcessorEditor> (chain.pre().createEditorIfNeeded()),
+                                                       juce::Point<int> (20, 20));
+    windows[postWindow] = std::make_unique<HostWindow> (std::unique_ptr<juce::AudioProcessorEditor> (chain.post().createEditorIfNeeded()),
+                                                        juce::Point<int> (400, 20));
+
+    // Open once both show their badge (never black).
+    waitUntil (5.0, [this]
+    {
+        for (auto& w : windows)
+            if (w->capture().getPixelAt ((int) (badge.x * scale[0]), (int) (badge.y * scale[0])) == juce::Colours::black)
+                return false;
+        return true;
+    });
+    pump (500);
+}
+
+void WindowScenario::closeWindows()
+{
+    for (auto& w : windows)
+        w.reset();
+    pump (200);
+}
+
+void WindowScenario::clickAt (Which w, juce::Point<float> unscaled, int button)
+{
+    XScreen::click (windows[w]->toScreen (unscaled * scale[w]), button);
+    pump (400);
+
+}
+
+int WindowScenario::setting (Which w, const char* name)
+{
+    const auto settings = HostedChain::readSettings (instance (w));
+    return settings != nullptr ? settings->getIntAttribute (name, -1) : -1;
+}
+
+void WindowScenario::chooseGroup (Which w, int group)
+{
+    clickAt (w, groupBox);
+    pump (menuOpeningMs);
+    // The list opens below the box, one item per group, each as high as the box's text (23).
+    const auto item = juce::Point<float> (groupBox.x, groupBoxBottom + 2.0f + 23.0f * ((float) group + 0.5f));
+    clickAt (w, item);
+}
+
+void WindowScenario::chooseScale (Which w, int percent)
+{
+    // The scale button sits left of the spot-help button at the bar's right end, 48 wide, or
+    // what remains right of the logo (133) in a narrow window.
+    const auto width = (float) windows[w]->getWidth() / scale[w];
+    const auto left = juce::jmax (133.0f, width - 22.0f - 48.0f);
+    clickAt (w, { (left + width - 22.0f) / 2.0f, 12.0f });
+    pump (menuOpeningMs);
+
+    // The menu opens below the button: "100%" ... "200%", 22 pixels each below a 2-pixel border.
+    const auto index = (percent - 100) / 25;
+    const auto topLeft = windows[w]->toScreen ({ left * scale[w], 24.0f * scale[w] });
+    XScreen::click (topLeft + juce::Point<int> (20, 2 + 22 * index + 11));
+}
+
+bool WindowScenario::badgeShowsConnected (Which w)
+{
+    const auto pixel = windows[w]->capture().getPixelAt ((int) (badge.x * scale[w]), (int) (badge.y * scale[w]));
+    const auto green = juce::Colours::green.brighter (0.2f);
+    return std::abs (pixel.getRed() - green.getRed()) < 12 && std::abs (pixel.getGreen() - green.getGreen()) < 12
+           && std::abs (pixel.getBlue() - green.getBlue()) < 12;
+}
+
+bool WindowScenario::waitUntil (double seconds, const std::function<bool()>& condition)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > end)
+            return false;
+        pump (100);
+    }
+
+    return true;
+}
+
+void WindowScenario::shoot (Which w, const juce::String& name)
+{
+    const auto file = shots.getChildFile (name + ".png");
+    XScreen::save (windows[w]->capture(), file);
+    std::cout << "shot  " << file.getFullPathName() << std::endl;
+}
+
+void WindowScenario::expect (double seconds, const std::function<bool()>& condition, const std::function<juce::String()>& what)
+{
+    const auto ok = waitUntil (seconds, condition);
+    check (ok, what());
+}
+
+void WindowScenario::act (const std::function<void()>& action, const std::function<bool()>& effect,
+                          const std::function<juce::String()>& what)
+{
+    // JUCE's LV2 host now and then loses a pointer event of an embedded window; a user clicks
+    // again, so do we, and say so.
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        if (attempt > 0)
+            std::cout << "again " << what() << std::endl;
+
+        action();
+
+        if (waitUntil (2.0, effect))
+        {
+            check (true, what());
+            return;
+        }
+    }
+
+    check (false, what());
+}
+
+bool WindowScenario::run()
+{
+    chain.start();
+    openWindows();
+
+    // Each step waits for its effect: an LV2 window runs on the host's idle calls and reacts later.
+    act ([this] { clickAt (postWindow, postCell); }, [this] { return setting (postWindow, "isPre") == 0; },
+         [] { return "second window switched to \"Post\""; });
+
+    const auto group = 2; // "Gr#3"
+    for (const auto w : { preWindow, postWindow })
+    {
+        act ([this, w] { chooseGroup (w, group); }, [this, w] { return setting (w, "group") == group; },
+                [this, w] { return juce::String (w == preWindow ? "pre" : "post") + " window on Gr#"
+                                   + juce::String (setting (w, "group") + 1) + " (Gr#3 chosen)"; });
+    }
+
+    expect (3.0, [this] { return badgeShowsConnected (preWindow) && badgeShowsConnected (postWindow); },
+            [] { return "both badges show \"Connected\""; });
+
+    const auto pressed = juce::Time::getMillisecondCounterHiRes();
+    clickAt (postWindow, latencyCorrection);
+    expect (6.0, [this] { return setting (postWindow, "usedLatency") == delay; },
+            [this, pressed] { return "post window shows \"L = " + juce::String (delay) + "\" after "
+                                     + juce::String ((juce::Time::getMillisecondCounterHiRes() - pressed) / 1000.0, 1) + " s"; });
+    pump (300); // the next timer tick writes the label
+    shoot (postWindow, "post-after-correction");
+
+    clickAt (postWindow, outputSwitch, 3);
+    pump (menuOpeningMs);
+    // The menu opens at the pointer: "Select", "Diff ", "Mix ", 22 pixels each below a 2-pixel border.
+    XScreen::click (windows[postWindow]->toScreen (outputSwitch * scale[postWindow]) + juce::Point<int> (40, 2 + 22 + 11));
+    expect (3.0, [this] { return setting (postWindow, "outMixMode") == 3; }, [] { return "output switch set to the difference"; });
+    pump (1500);
+    check (chain.outputLevelDb() < -100.0f && chain.inputLevelDb() > -30.0f,
+           "difference output silent: " + juce::String (chain.outputLevelDb(), 1) + " dB with input at "
+               + juce::String (chain.inputLevelDb(), 1) + " dB");
+    check (badgeShowsConnected (preWindow) && badgeShowsConnected (postWindow), "both badges still \"Connected\"");
+
+    act ([this] { clickAt (postWindow, analyzerExpand); }, [this] { return windows[postWindow]->getWidth() == 900; },
+         [] { return "analyzer area opened: post window 900 wide"; });
+
+    for (const auto percent : { 100, 200 })
+    {
+        if (percent != 100)
+        {
+            for (const auto w : { preWindow, postWindow })
+            {
+                const auto width = (w == preWindow ? 180 : 900) * percent / 100;
+                act ([this, w, percent] { chooseScale (w, percent); }, [this, w, width] { return windows[w]->getWidth() == width; },
+                        [this, w, percent] { return juce::String (w == preWindow ? "pre" : "post") + " window at " + juce::String (percent)
+                                                    + " %: " + juce::String (windows[w]->getWidth()) + " wide"; });
+                scale[w] = (float) percent / 100.0f;
+            }
+        }
+
+        pump (300);
+        shoot (preWindow, "pre-" + juce::String (percent));
+
+        for (int mode = 0; mode < 4; ++mode)
+        {
+            act ([this, mode] { clickAt (postWindow, modeCell (mode)); },
+                 [this, mode] { return setting (postWindow, "analysisMode") == mode; },
+                    [mode] { return juce::String ("mode ") + modeNames[mode]; });
+            pump (300);
+            shoot (postWindow, "post-" + juce::String (modeNames[mode]) + "-" + juce::String (percent));
+        }
+    }
+
+    return allPassed;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "HostedChain.h"
+#include "HostWindow.h"
+
+/** The user's session: pair the two windows, correct the latency, listen to the difference,
+    and picture every face and mode at 100 % and 200 %. Message thread only. */
+class WindowScenario
+{
+public:
+    WindowScenario (const juce::String& plugin, int delay, const juce::FileSearchPath& lv2Folders, const juce::File& shotsFolder);
+    ~WindowScenario();
+
+    /** Runs every step; false when a check failed (the others still run where they can). */
+    bool run();
+
+private:
+    enum Which
+    {
+        preWindow,
+        postWindow
+    };
+
+    void openWindows();
+    void closeWindows();
+    /** Clicks at a point given in unscaled window units of the Tavlin window. */
+    void clickAt (Which, juce::Point<float> unscaled, int button = 1);
+    void chooseGroup (Which, int group);
+    void chooseScale (Which, int percent);
+    int setting (Which, const char* name);
+    bool badgeShowsConnected (Which);
+    bool waitUntil (double seconds, const std::function<bool()>& condition);
+    void shoot (Which, const juce::String& name);
+    void check (bool ok, const juce::String& what);
+    /** Does the action until its effect shows (at most three times). */
+    void act (const std::function<void()>& action, const std::function<bool()>& effect,
+              const std::function<juce::String()>& what);
+    void expect (double seconds, const std::function<bool()>& condition, const std::function<juce::String()>& what);
+
+    juce::AudioPluginInstance& instance (Which w) { return w == preWindow ? chain.pre() : chain.post(); }
+
+    HostedChain chain;
+    int delay;
+    juce::File shots;
+    float scale[2] = { 1.0f, 1.0f };
+    std::unique_ptr<HostWindow> windows[2];
+    bool allPassed = true;
+};

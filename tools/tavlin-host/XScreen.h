@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The X display as a user meets it: real pointer events through xdotool, and pictures of
+    what the screen shows. Message thread only. */
+namespace XScreen
+{
+/** Call first in main: Xlib for several threads, and X errors logged instead of fatal (as a
+    JUCE application would have it; a plain main() gets neither). */
+void prepare();
+
+/** Moves the pointer to (x, y) in screen pixels and presses and releases `button`
+    (1 left, 3 right). Throws std::runtime_error when xdotool fails. */
+void click (juce::Point<int> at, int button = 1);
+
+/** What the screen shows inside `area`, read back from the X server. */
+juce::Image grab (juce::Rectangle<int> area);
+
+/** Writes a PNG; throws std::runtime_error when it cannot. */
+void save (const juce::Image&, const juce::File&);
+} // namespace XScreen

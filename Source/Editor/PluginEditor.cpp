@@ -407,8 +407,8 @@ void TavlinAudioProcessorEditor::onConnectionStatusChanged (Connection::State st
 void TavlinAudioProcessorEditor::setGainSlidersFromParameters()
 {
     const auto& p = processor.parameters;
-    bypassGainSlider.setValue (juce::Decibels::gainToDecibels (p.bypassGain, -100.0f), juce::dontSendNotification);
-    processedGainSlider.setValue (juce::Decibels::gainToDecibels (p.passGain, -100.0f), juce::dontSendNotification);
+    bypassGainSlider.setValue (juce::Decibels::gainToDecibels (p.bypassGain.load(), -100.0f), juce::dontSendNotification);
+    processedGainSlider.setValue (juce::Decibels::gainToDecibels (p.passGain.load(), -100.0f), juce::dontSendNotification);
 }
 
 void TavlinAudioProcessorEditor::reflectParameterToGUI()

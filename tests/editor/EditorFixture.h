@@ -126,6 +126,8 @@ protected:
         processor.parameters.isPre = isPre;
         processor.parameters.withAnalyzers = withAnalyzers;
         processor.parameters.scalePercent = scalePercent;
+        // Holding its slot, as in a host: only then does a post window speak to its pre instance.
+        processor.connection.onClock();
         editor = std::make_unique<TavlinAudioProcessorEditor> (processor, recordingParts (recorders));
         return *editor;
     }

@@ -59,13 +59,16 @@ void GLDisplayComponent::renderOpenGL()
 {
     juce::OpenGLHelpers::clear (juce::Colours::black);
     const auto rs = (float) openGLContext.getRenderingScale();
-    std::unique_ptr<juce::LowLevelGraphicsContext> context (
-        juce::createOpenGLGraphicsContext (openGLContext, juce::roundToInt (rs * (double) getWidth()),
-                                           juce::roundToInt (rs * (double) getHeight())));
-    if (context == nullptr)
-        return;
+    const auto width = juce::roundToInt (rs * (double) getWidth());
+    const auto height = juce::roundToInt (rs * (double) getHeight());
+    {
+        std::unique_ptr<juce::LowLevelGraphicsContext> context (juce::createOpenGLGraphicsContext (openGLContext, width, height));
+        if (context == nullptr)
+            return;
 
-    juce::Graphics g (*context);
-    paintFrame (g, rs);
+        juce::Graphics g (*context);
+        paintFrame (g, rs);
+    }
+    frameRendered (width, height);
     renderedFrames.fetch_add (1);
 }

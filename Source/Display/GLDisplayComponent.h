@@ -54,6 +54,10 @@ protected:
     virtual void paintFrame (juce::Graphics& g, float rs) = 0;
     void detachContext();
 
+    /** Render thread, with the context active, after each frame was drawn into the target of
+        the given physical size (tests read the frame back here). */
+    virtual void frameRendered (int /*physicalWidth*/, int /*physicalHeight*/) {}
+
     juce::OpenGLContext openGLContext;
 
 private:

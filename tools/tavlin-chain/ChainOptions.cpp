@@ -143,8 +143,10 @@ ChainOptions ChainOptions::parse (const juce::StringArray& arguments)
             fail ("unknown option \"" + arg + "\" (see --help)");
     }
 
-    if ((options.fftSize > 0 || options.csvFile.isNotEmpty() || options.pngFile.isNotEmpty()) && options.analysis.isEmpty())
-        fail ("--fft-size, --csv and --png belong to an --analysis run");
+    if ((options.fftSize > 0 || options.csvFile.isNotEmpty()) && options.analysis.isEmpty())
+        fail ("--fft-size and --csv belong to an --analysis run");
+    if (options.pngFile.isNotEmpty() && options.analysis.isEmpty())
+        fail ("--png belongs to an --analysis run");
     if (options.analysis.isNotEmpty() && options.tavlinBinary.isNotEmpty())
         fail ("--analysis runs the pair in this tool; leave out --tavlin");
 

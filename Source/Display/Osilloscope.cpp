@@ -1,32 +1,61 @@
 #include "Osilloscope.h"
 
 #include "Core/PluginProcessor.h"
-#include "OrloComponents/Palette.h"
 
 Osilloscope::Osilloscope (TavlinAudioProcessor& processorToUse, SpeAnaOscilloParameter& parameterToUse,
-                          LockFreeQueue<float>& queue)
+                          LockFreeQueue<float>& queueToUse)
     : processor (processorToUse),
       parameter (parameterToUse),
-      capture (parameterToUse, processorToUse.parameters.analysisMode, queue)
+      queue (queueToUse),
+      capture (parameterToUse, processorToUse.parameters.analysisMode, queueToUse)
 {
-    setOpaque (true);
     capture.setActive (isVisible());
     capture.startWorker();
 }
 
 Osilloscope::~Osilloscope()
 {
+    detachContext();
     // The worker reads the queue and the settings of the processor: stop it before they go.
     capture.stopWorker();
 }
 
-void Osilloscope::paint (juce::Graphics& g)
+void Osilloscope::changeThresh (float threshold)
 {
-    // Only the background: the traces come with the time-versus-level drawing.
-    g.fillAll (gCommonBG);
+    threshChangeValue.store (threshold);
+    threshChangeTime.store (juce::Time::currentTimeMillis());
+}
+
+void Osilloscope::resized()
+{
+    refreshZoom();
+    width.store (getWidth());
+    height.store (getHeight());
 }
 
 void Osilloscope::visibilityChanged()
 {
     capture.setActive (isVisible());
+    GLDisplayComponent::visibilityChanged();
+}
+
+void Osilloscope::paintFrame (juce::Graphics& g, float rs)
+{
+    fpsCounter.touch();
+    const auto mode = juce::jlimit (0, (int) parameter.modeDependentFor.size() - 1, processor.parameters.analysisMode);
+
+    ScopePlot::Frame frame;
+    frame.mode = parameter.modeDependentFor[(size_t) mode];
+    frame.translucent = parameter.translucent;
+    frame.ui = getZoom();
+    frame.rs = rs;
+    frame.sampleRate = capture.getSampleRate();
+    frame.showThreshold = juce::Time::currentTimeMillis() - threshChangeTime.load() < 3000;
+    frame.threshold = threshChangeValue.load();
+    if (processor.showDebugInfo)
+        frame.debugText = juce::String (fpsCounter.getFPS(), 1) + " fps, q = " + juce::String (queue.getNumReady());
+
+    // Laid out per frame: the split follows the mode's input-versus-output switch at once.
+    plot.layout ({ width.load(), height.load() }, frame.ui, frame.mode->showIOview);
+    plot.paint (g, capture, frame);
 }

@@ -1,18 +1,20 @@
 #pragma once
 
 #include "Analysis/OscilloscopeCapture.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "GLDisplayComponent.h"
+#include "Plot/FPSCounter.h"
+#include "ScopePlot.h"
 
 class TavlinAudioProcessor;
 
 /** The oscilloscope display of the post window (Oscilloscope and Dynamics Test modes). It owns
-    the capture engine and its worker; the drawing reads the engine through
-    getCapture().readDisplayed() and readRecent().
+    the capture engine and its worker, and draws the displayed capture and the latest values
+    with a ScopePlot.
 
-    Message thread: construction, destruction, prepare() and the component calls. The worker
-    reads the queue only while the component is visible. */
-class Osilloscope : public juce::Component
+    Message thread: construction, destruction, prepare(), changeThresh() and the component
+    calls. The worker reads the queue only while the component is visible; paintFrame runs on
+    the render thread (or the message thread without OpenGL). */
+class Osilloscope : public GLDisplayComponent
 {
 public:
     Osilloscope (TavlinAudioProcessor& processor, SpeAnaOscilloParameter& parameter, LockFreeQueue<float>& queue);
@@ -31,13 +33,28 @@ public:
     OscilloscopeCapture& getCapture() noexcept { return capture; }
     const OscilloscopeCapture& getCapture() const noexcept { return capture; }
 
-    void paint (juce::Graphics& g) override;
+    /** The panel's threshold control moved: the threshold line shows for 3 s. */
+    void changeThresh (float threshold);
+
+    void resized() override;
     void visibilityChanged() override;
+
+protected:
+    void paintFrame (juce::Graphics& g, float rs) override;
 
 private:
     TavlinAudioProcessor& processor;
     SpeAnaOscilloParameter& parameter;
+    LockFreeQueue<float>& queue;
     OscilloscopeCapture capture;
+    FPSCounter fpsCounter;
+
+    std::atomic<juce::int64> threshChangeTime { 0 };
+    std::atomic<float> threshChangeValue { 0.0f };
+    std::atomic<int> width { 0 }, height { 0 };
+
+    // Painter only.
+    ScopePlot plot;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Osilloscope)
 };

@@ -60,6 +60,16 @@ bool parseScopeOption (ChainOptions& options, const juce::StringArray& arguments
     }
     else if (arg == "--csv")
         options.csvFile = nextValue (arguments, index, arg);
+    else if (arg == "--png")
+        options.pngFile = nextValue (arguments, index, arg);
+    else if (arg == "--png-size")
+    {
+        const auto size = nextValue (arguments, index, arg);
+        options.pngWidth = parseInteger (size.upToFirstOccurrenceOf ("x", false, false), arg, 200, 4000);
+        options.pngHeight = parseInteger (size.fromFirstOccurrenceOf ("x", false, false), arg, 150, 4000);
+    }
+    else if (arg == "--png-scale")
+        options.pngScalePercent = parseInteger (nextValue (arguments, index, arg), arg, 100, 200);
     else
         return false;
 
@@ -138,6 +148,8 @@ ChainOptions ChainOptions::parse (const juce::StringArray& arguments)
 
     if ((options.fftSize > 0 || options.csvFile.isNotEmpty()) && options.analysis.isEmpty())
         fail ("--fft-size and --csv belong to an --analysis run");
+    if (options.pngFile.isNotEmpty() && options.analysis.isEmpty())
+        fail ("--png belongs to an --analysis run");
     if (options.analysis.isNotEmpty() && options.tavlinBinary.isNotEmpty())
         fail ("--analysis runs the pair in this tool; leave out --tavlin");
 
@@ -197,6 +209,9 @@ Analysis (instead of the null test, after the latency correction):
                           output and the report to standard error); scope and dynamics: the
                           captured waveforms to FILE and the envelope bins to FILE's name with
                           -envelope.csv
+      --png FILE          the picture the window shows for the analysis, as a PNG
+      --png-size WxH      its size in window pixels (default 1000x500)
+      --png-scale PERCENT the window's zoom, 100 to 200 (default 100); the PNG grows with it
 
 Shipped binary:
       --tavlin ID         host the built Tavlin (VST3 bundle path or LV2 URI) twice, as pre and

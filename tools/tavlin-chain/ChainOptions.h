@@ -38,6 +38,11 @@ struct ChainOptions
     juce::String tavlinBinary;
     int tavlinLatency = 0;
 
+    // --png: the picture the window shows for the analysis, logical size and zoom in percent.
+    juce::String pngFile;
+    int pngWidth = 1000, pngHeight = 500;
+    int pngScalePercent = 100;
+
     double scopeRangeSec = 0.0; // 0: the analysis mode's own
     int scopeTrigger = 0;       // 0: the analysis mode's own
     double scopeThreshold = 0.0;

@@ -1,4 +1,5 @@
 #include "ScopeRun.h"
+#include "PngPicture.h"
 
 #include "Analysis/OscilloscopeCapture.h"
 #include "ChainError.h"
@@ -293,6 +294,9 @@ ScopeReport runScopeAnalysis (PluginChain& chain, InputSignal& input, const Chai
         report.csvFile = waveform.getFullPathName();
         report.envelopeCsvFile = envelope.getFullPathName();
     }
+
+    if (options.pngFile.isNotEmpty())
+        writeScopePng (capture, record, options);
 
     return report;
 }

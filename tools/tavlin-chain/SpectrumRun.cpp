@@ -1,4 +1,5 @@
 #include "SpectrumRun.h"
+#include "PngPicture.h"
 
 #include "Analysis/SpectrumModeSettings.h"
 #include "ChainError.h"
@@ -161,6 +162,9 @@ int runSpectrumAnalysis (PluginChain& chain, InputSignal& input, const ChainOpti
 
     if (csv != nullptr)
         report.writeCsv (*csv);
+    if (options.pngFile.isNotEmpty())
+        writeSpectrumPng (report.snapshot, report.response, *post.parameters.speAnaOscillo.modeDependentFor[(size_t) post.parameters.analysisMode],
+                          options);
 
     // With the table on standard output the report goes to standard error.
     auto& reportStream = csvOnStdout ? std::cerr : std::cout;

@@ -1,0 +1,74 @@
+#include "GLDisplayComponent.h"
+
+GLDisplayComponent::GLDisplayComponent()
+{
+    setOpaque (false);
+    openGLContext.setRenderer (this);
+    openGLContext.setContinuousRepainting (true);
+    openGLContext.setComponentPaintingEnabled (false);
+}
+
+GLDisplayComponent::~GLDisplayComponent()
+{
+    detachContext();
+}
+
+void GLDisplayComponent::detachContext()
+{
+    if (openGLContext.isAttached())
+        openGLContext.detach();
+}
+
+void GLDisplayComponent::visibilityChanged()
+{
+    updateAttachment();
+}
+
+void GLDisplayComponent::parentHierarchyChanged()
+{
+    updateAttachment();
+}
+
+void GLDisplayComponent::updateAttachment()
+{
+    // A context renders continuously: keep it only while someone can see the result.
+    const bool onScreen = isShowing() && getPeer() != nullptr;
+    if (onScreen && ! openGLContext.isAttached())
+        openGLContext.attachTo (*this);
+    else if (! onScreen)
+        detachContext();
+}
+
+int GLDisplayComponent::getScalePercent() const
+{
+    if (auto* source = findParentComponentOfClass<InterfaceScaleSource>())
+        return juce::jlimit (100, 200, source->getScalePercent());
+    return ownScalePercent.load();
+}
+
+juce::Image GLDisplayComponent::renderToImage (float rs)
+{
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt (rs * (float) getWidth())),
+                       juce::jmax (1, juce::roundToInt (rs * (float) getHeight())), true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    paintFrame (g, rs);
+    return image;
+}
+
+void GLDisplayComponent::renderOpenGL()
+{
+    juce::OpenGLHelpers::clear (juce::Colours::black);
+    const auto rs = (float) openGLContext.getRenderingScale();
+    const auto width = juce::roundToInt (rs * (double) getWidth());
+    const auto height = juce::roundToInt (rs * (double) getHeight());
+    {
+        std::unique_ptr<juce::LowLevelGraphicsContext> context (juce::createOpenGLGraphicsContext (openGLContext, width, height));
+        if (context == nullptr)
+            return;
+
+        juce::Graphics g (*context);
+        paintFrame (g, rs);
+    }
+    frameRendered (width, height);
+    renderedFrames.fetch_add (1);
+}

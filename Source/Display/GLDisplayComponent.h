@@ -1,0 +1,74 @@
+#pragma once
+
+#include <juce_opengl/juce_opengl.h>
+
+#include <atomic>
+
+/** Implemented by the window that holds the displays: its zoom in percent (100 to 200). */
+class InterfaceScaleSource
+{
+public:
+    virtual ~InterfaceScaleSource() = default;
+    virtual int getScalePercent() const = 0;
+};
+
+/** Base of the two analyzer displays. Renders through an OpenGL context, continuously, only
+    while the component is showing in a window on the desktop; hidden, removed or destroyed, the
+    context is detached and rendering stops. Without a context (tests, images, no GL) the
+    ordinary component paint draws the same picture at a rendering scale of 1.
+
+    Derived classes must call detachContext() first in their destructor, so that the render
+    thread never calls paintFrame() on a half-destroyed object.
+
+    Threads: message thread, except paintFrame(), which runs on the render thread while the
+    context is attached. */
+class GLDisplayComponent : public juce::Component, private juce::OpenGLRenderer
+{
+public:
+    GLDisplayComponent();
+    ~GLDisplayComponent() override;
+
+    void paint (juce::Graphics& g) override { paintFrame (g, 1.0f); }
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+
+    bool isRenderingThroughGL() const { return openGLContext.isAttached(); }
+
+    /** The zoom of the enclosing window, or the one set here when there is none. Message thread. */
+    int getScalePercent() const;
+    void setScalePercent (int percent) { ownScalePercent = juce::jlimit (100, 200, percent); }
+
+    /** The number of frames the render thread has drawn; any thread. */
+    uint64_t getRenderedFrames() const noexcept { return renderedFrames.load(); }
+
+    /** Draws the display into a software image of rs times the component's size. */
+    juce::Image renderToImage (float rs);
+
+protected:
+    /** Message thread (resized): takes the zoom over for the render thread. */
+    void refreshZoom() { zoom.store ((float) getScalePercent() / 100.0f); }
+    /** The zoom as a factor, 1 to 2; any thread. */
+    float getZoom() const noexcept { return zoom.load(); }
+
+    /** Draws the display in physical pixels: rs physical pixels per logical pixel. */
+    virtual void paintFrame (juce::Graphics& g, float rs) = 0;
+    void detachContext();
+
+    /** Render thread, with the context active, after each frame was drawn into the target of
+        the given physical size (tests read the frame back here). */
+    virtual void frameRendered (int /*physicalWidth*/, int /*physicalHeight*/) {}
+
+    juce::OpenGLContext openGLContext;
+
+private:
+    void newOpenGLContextCreated() override {}
+    void renderOpenGL() override;
+    void openGLContextClosing() override {}
+    void updateAttachment();
+
+    std::atomic<int> ownScalePercent { 100 };
+    std::atomic<float> zoom { 1.0f };
+    std::atomic<uint64_t> renderedFrames { 0 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GLDisplayComponent)
+};

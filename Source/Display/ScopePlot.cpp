@@ -400,6 +400,8 @@ void ScopePlot::paintIvO (juce::Graphics& g, const OscilloscopeCapture& capture,
     capture.readRecent (recent[0], recent[1]);
     const auto scale = frame.mode->ioViewScale;
     g.setColour (juce::Colours::white);
+    // Pixel-aligned 2 x 2 squares: at this size they look like the dots anti-aliased ellipses
+    // would give, at a fraction of the cost.
     for (int p = 0; p < OscilloscopeCapture::recentCapacity; ++p)
-        g.fillEllipse (X (recent[1][p] * scale) - 1.0f, Y (recent[0][p] * scale) - 1.0f, 2.0f, 2.0f);
+        g.fillRect (juce::roundToInt (X (recent[1][p] * scale)) - 1, juce::roundToInt (Y (recent[0][p] * scale)) - 1, 2, 2);
 }

@@ -197,7 +197,9 @@ TEST_F (ScopeImage, ScatterOfTwoToOneCurveLiesOnTheCurve)
                 ++points;
                 const auto b = io.xAxis.inverseGet (((float) x + 0.5f) / rs);
                 const auto a = io.yAxis.inverseGet (((float) y + 0.5f) / rs);
-                EXPECT_NEAR (a, curve (b), 2.0f / pixelsPerUnit) << "point at " << x << ", " << y;
+                // A lit pixel's centre is within 1 px of its point on each axis, and the curve's
+                // slope is at most 1: 2 px, and a little for the rounding of both axes.
+                EXPECT_NEAR (a, curve (b), 2.25f / pixelsPerUnit) << "point at " << x << ", " << y;
                 lowest = juce::jmin (lowest, b);
                 highest = juce::jmax (highest, b);
             }

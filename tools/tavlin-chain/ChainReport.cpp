@@ -70,21 +70,26 @@ juce::String ChainReport::toTable() const
     return text;
 }
 
-juce::String ChainReport::toJson() const
+void RunFacts::addJson (juce::DynamicObject& root) const
 {
-    auto* root = new juce::DynamicObject();
-    root->setProperty ("chain", ReportText::chainJson (chain));
-    root->setProperty ("signal", signal);
-    root->setProperty ("sampleRate", sampleRate);
-    root->setProperty ("blockSize", blockSize);
-    root->setProperty ("channels", numChannels);
-    root->setProperty ("paired", paired);
+    root.setProperty ("chain", ReportText::chainJson (chain));
+    root.setProperty ("signal", signal);
+    root.setProperty ("sampleRate", sampleRate);
+    root.setProperty ("blockSize", blockSize);
+    root.setProperty ("channels", numChannels);
+    root.setProperty ("paired", paired);
 
     auto* latency = new juce::DynamicObject();
     latency->setProperty ("measured", measuredLatency);
     latency->setProperty ("reported", reportedLatency);
     latency->setProperty ("mismatch", latencyMismatch());
-    root->setProperty ("latency", juce::var (latency));
+    root.setProperty ("latency", juce::var (latency));
+}
+
+juce::String ChainReport::toJson() const
+{
+    auto* root = new juce::DynamicObject();
+    addJson (*root);
 
     root->setProperty ("nullDepthDb", nullExact ? juce::var ("exact") : juce::var (nullDepthDb));
 

@@ -12,8 +12,8 @@ juce::var chainJson (const juce::StringArray& chain);
 juce::String nullDepth (bool exact, double depthDb);
 } // namespace ReportText
 
-/** What one run found. */
-struct ChainReport
+/** What every run states first: the chain, the signal, the pairing and the latency. */
+struct RunFacts
 {
     juce::StringArray chain;
     juce::String signal;
@@ -25,6 +25,14 @@ struct ChainReport
     int measuredLatency = 0;
     int reportedLatency = 0;
     bool latencyMismatch() const { return measuredLatency != reportedLatency; }
+
+    /** Adds "chain", "signal", "sampleRate", "blockSize", "channels", "paired" and "latency". */
+    void addJson (juce::DynamicObject& root) const;
+};
+
+/** What one run found. */
+struct ChainReport : RunFacts
+{
 
     bool nullExact = false;
     double nullDepthDb = 0.0; // difference RMS relative to the processed RMS

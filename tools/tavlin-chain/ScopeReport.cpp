@@ -57,18 +57,7 @@ juce::String ScopeReport::toJson() const
 {
     auto* root = new juce::DynamicObject();
     root->setProperty ("analysis", dynamics ? "dynamics" : "scope");
-    root->setProperty ("chain", ReportText::chainJson (chain));
-    root->setProperty ("signal", signal);
-    root->setProperty ("sampleRate", sampleRate);
-    root->setProperty ("blockSize", blockSize);
-    root->setProperty ("channels", numChannels);
-    root->setProperty ("paired", paired);
-
-    auto* latency = new juce::DynamicObject();
-    latency->setProperty ("measured", measuredLatency);
-    latency->setProperty ("reported", reportedLatency);
-    latency->setProperty ("mismatch", measuredLatency != reportedLatency);
-    root->setProperty ("latency", juce::var (latency));
+    addJson (*root);
 
     auto* capture = new juce::DynamicObject();
     capture->setProperty ("rangeSec", rangeSec);

@@ -1,22 +1,15 @@
 #pragma once
 
+#include "ChainReport.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
 
 /** What an oscilloscope or dynamics run found. Levels are in dBFS with a full-scale sine at
     0 dBFS (RMS + 3.01 dB). */
-struct ScopeReport
+struct ScopeReport : RunFacts
 {
-    juce::StringArray chain;
-    juce::String signal;
-    double sampleRate = 0.0;
-    int blockSize = 0;
-    int numChannels = 0;
-    bool paired = false;
-    int measuredLatency = 0;
-    int reportedLatency = 0;
-
     bool dynamics = false;
     double rangeSec = 0.0;
     juce::String trigger;

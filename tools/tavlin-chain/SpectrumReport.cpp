@@ -81,18 +81,7 @@ juce::String SpectrumReport::toTable() const
 juce::String SpectrumReport::toJson() const
 {
     auto* root = new juce::DynamicObject();
-    root->setProperty ("chain", ReportText::chainJson (chain));
-    root->setProperty ("signal", signal);
-    root->setProperty ("sampleRate", sampleRate);
-    root->setProperty ("blockSize", blockSize);
-    root->setProperty ("channels", numChannels);
-    root->setProperty ("paired", true);
-
-    auto* latency = new juce::DynamicObject();
-    latency->setProperty ("measured", measuredLatency);
-    latency->setProperty ("reported", reportedLatency);
-    latency->setProperty ("mismatch", measuredLatency != reportedLatency);
-    root->setProperty ("latency", juce::var (latency));
+    addJson (*root);
 
     auto* analysis = new juce::DynamicObject();
     analysis->setProperty ("kind", response ? "response" : "spectrum");

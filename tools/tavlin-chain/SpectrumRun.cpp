@@ -105,7 +105,8 @@ int runSpectrumAnalysis (PluginChain& chain, InputSignal& input, const ChainOpti
     auto& engine = session.engine;
 
     harness.prepare();
-    if (! harness.pair())
+    report.paired = harness.pair();
+    if (! report.paired)
         throw ChainError (ChainError::run, "the pre and post instances did not pair");
 
     session.run (settleSeconds, "settling");

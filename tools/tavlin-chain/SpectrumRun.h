@@ -2,21 +2,15 @@
 
 #include "Analysis/SpectrumSnapshot.h"
 #include "ChainOptions.h"
+#include "ChainReport.h"
 #include "InputSignal.h"
 #include "PluginChain.h"
 #include "ProgressBar.h"
 
 /** What a spectrum or frequency-response run found: the per-bin table and where it came from. */
-struct SpectrumReport
+struct SpectrumReport : RunFacts
 {
     bool response = false; // frequency response, else spectrum
-    juce::StringArray chain;
-    juce::String signal;
-    double sampleRate = 0.0;
-    int blockSize = 0;
-    int numChannels = 0;
-    int measuredLatency = 0;
-    int reportedLatency = 0;
     int framesAveraged = 0;
     juce::String analysedChannels;
     double analysedSeconds = 0.0;

@@ -1,6 +1,6 @@
-# The plug-in. Its shared-code target `Tavlin` is the one library of the project: it compiles
-# the JUCE modules and all of our non-format code once. The VST3, LV2 and Standalone wrappers,
-# the tests, the benchmarks and the tools link it (through `tavlin_core`).
+# The plug-in. Its shared-code target `Tavlin` compiles the JUCE modules and all of our
+# non-format code once. The VST3, LV2 and Standalone wrappers link it; the tests, the
+# benchmarks and the tools link it through `tavlin_core` (cmake/TavlinTooling.cmake).
 
 if(APPLE)
     set(TAVLIN_FORMATS AU VST3 Standalone)
@@ -33,6 +33,8 @@ juce_add_plugin(Tavlin
 file(GLOB_RECURSE TAVLIN_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/Source/*.cpp"
     "${CMAKE_SOURCE_DIR}/OrloCommon/*.cpp")
+# The harness drives pairs the way a host would; only tests, benchmarks and tools need it.
+list(FILTER TAVLIN_SOURCES EXCLUDE REGEX "/Source/Harness/")
 target_sources(Tavlin PRIVATE ${TAVLIN_SOURCES})
 
 if(EXISTS "${CMAKE_SOURCE_DIR}/Resources/BinaryData.cmake")
@@ -51,12 +53,7 @@ target_compile_definitions(Tavlin PUBLIC
     JUCE_USE_CURL=1
     JUCE_DSP_USE_STATIC_FFTW=1
     JUCE_VST3_CAN_REPLACE_VST2=0
-    # The command-line chain tool hosts third-party plug-ins through the same library.
-    JUCE_PLUGINHOST_VST3=1
-    JUCE_PLUGINHOST_LV2=1
     JUCE_STRICT_REFCOUNTEDPOINTER=1
-    # The chain tool pumps the message loop while hosted instances pair.
-    JUCE_MODAL_LOOPS_PERMITTED=1
     TAVLIN_VERSION_STRING="${PROJECT_VERSION}")
 
 target_link_libraries(Tavlin
@@ -73,14 +70,6 @@ target_link_libraries(Tavlin
         PkgConfig::TAVLIN_FFTW
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
-
-# Tests, benchmarks and tools link `tavlin_core`: the library plus the module headers and the
-# configuration it was compiled with. The plug-in wrappers link `Tavlin` directly, as JUCE
-# arranges, so that each keeps its own JucePlugin_Build_* definitions.
-add_library(tavlin_core INTERFACE)
-target_link_libraries(tavlin_core INTERFACE Tavlin)
-target_include_directories(tavlin_core INTERFACE $<TARGET_PROPERTY:Tavlin,INCLUDE_DIRECTORIES>)
-target_compile_definitions(tavlin_core INTERFACE $<TARGET_PROPERTY:Tavlin,COMPILE_DEFINITIONS>)
 
 set_target_properties(Tavlin PROPERTIES
     POSITION_INDEPENDENT_CODE ON

@@ -1,0 +1,36 @@
+# What tests, benchmarks and tools add to the plug-in's library, and the plug-in itself must not
+# carry: hosting of third-party plug-ins, the message loop run on demand (tools and tests pump
+# it while instances pair) and the pair harness.
+#
+# The two JUCE modules those switches change are compiled a second time with them on. Linked
+# as object files, these copies come before the library's archive, so the linker takes every
+# symbol of those modules from them and never pulls the archive's own copies. The switches only
+# add declarations; they change no class layout, so the rest of the library links unchanged.
+# Only the message loop is allowed to run modally: modal menus and dialogs stay out, so code
+# that would open one fails to link instead of blocking a host.
+set(TAVLIN_HOSTING_DEFINITIONS JUCE_PLUGINHOST_VST3=1 JUCE_PLUGINHOST_LV2=1)
+set(TAVLIN_TOOLING_DEFINITIONS ${TAVLIN_HOSTING_DEFINITIONS} JUCE_MODAL_LOOPS_PERMITTED=1)
+
+set(_events "${JUCE_MODULES_DIR}/juce_events/juce_events.cpp")
+add_library(tavlin_hosting_modules OBJECT
+    "${_events}"
+    "${JUCE_MODULES_DIR}/juce_audio_processors/juce_audio_processors.cpp"
+    "${JUCE_MODULES_DIR}/juce_audio_processors/juce_audio_processors_lv2_libs.cpp")
+set_source_files_properties("${_events}" TARGET_DIRECTORY tavlin_hosting_modules
+    PROPERTIES COMPILE_DEFINITIONS JUCE_MODAL_LOOPS_PERMITTED=1)
+target_include_directories(tavlin_hosting_modules PRIVATE $<TARGET_PROPERTY:Tavlin,INCLUDE_DIRECTORIES>)
+target_compile_definitions(tavlin_hosting_modules PRIVATE
+    $<TARGET_PROPERTY:Tavlin,COMPILE_DEFINITIONS> ${TAVLIN_HOSTING_DEFINITIONS})
+target_link_libraries(tavlin_hosting_modules PRIVATE juce::juce_recommended_config_flags)
+
+file(GLOB TAVLIN_HARNESS_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/Source/Harness/*.cpp")
+add_library(tavlin_harness STATIC ${TAVLIN_HARNESS_SOURCES})
+target_include_directories(tavlin_harness PUBLIC $<TARGET_PROPERTY:Tavlin,INCLUDE_DIRECTORIES>)
+target_compile_definitions(tavlin_harness PUBLIC
+    $<TARGET_PROPERTY:Tavlin,COMPILE_DEFINITIONS> ${TAVLIN_TOOLING_DEFINITIONS})
+target_link_libraries(tavlin_harness PUBLIC Tavlin PRIVATE juce::juce_recommended_config_flags)
+
+# Tests, benchmarks and tools link `tavlin_core`.
+add_library(tavlin_core INTERFACE)
+target_sources(tavlin_core INTERFACE $<TARGET_OBJECTS:tavlin_hosting_modules>)
+target_link_libraries(tavlin_core INTERFACE tavlin_harness)

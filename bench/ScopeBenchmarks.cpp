@@ -14,8 +14,8 @@ void scopeCapture (benchmark::State& state, double sampleRate, double rangeSec, 
 {
     constexpr int framesPerIteration = 8 * OscilloscopeCapture::framesPerRead;
     SpeAnaOscilloParameter parameter;
-    int mode = 3; // Dynamics Test: envelope bins, incremental display
-    auto& record = *parameter.modeDependentFor[(size_t) mode];
+    std::atomic<int> mode { 3 }; // Dynamics Test: envelope bins, incremental display
+    auto& record = *parameter.modeDependentFor[(size_t) mode.load()];
     record.scopeShowRangeSec = rangeSec;
     record.scopeTriggerMode = trigger;
     record.scopeEdgeTriggerThreshold = 0.1f;

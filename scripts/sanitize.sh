@@ -1,21 +1,26 @@
 #!/usr/bin/env bash
 # The second test run: clang with AddressSanitizer and UndefinedBehaviorSanitizer over the core,
-# measurement and widget tests, then each libFuzzer target replays its corpus and fuzzes for a
-# while. Usage: bash scripts/sanitize.sh [seconds of fuzzing per target, default 20]
+# measurement, analysis and widget tests, then each libFuzzer target replays its corpus and
+# fuzzes for a while. Usage: bash scripts/sanitize.sh [seconds of fuzzing per target, default 20]
+# scripts/test.sh runs it after the main suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 fuzz_seconds=${1:-20}
 build_dir=${TAVLIN_SANITIZE_BUILD_DIR:-build-asan}
 
+# -O1 with line tables only: a third of the compile time of -O2 -g, and the reports still name
+# file and line.
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
     -DTAVLIN_SANITIZER=address -DTAVLIN_FUZZ=ON -DTAVLIN_BUILD_BENCHMARKS=OFF
 cmake --build "$build_dir" --target tavlin_core_tests tavlin_measurement_tests tavlin_gui_tests \
-    fuzz_state_document fuzz_wave_file fuzz_chain_options
+    tavlin_analysis_tests fuzz_state_document fuzz_wave_file fuzz_chain_options
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$build_dir" --output-on-failure -j2 -L 'core|measurement|gui'
+ctest --test-dir "$build_dir" --output-on-failure -j2 -L 'core|measurement|analysis|gui'
 
 for target in state_document:state wave_file:wave chain_options:options; do
     name=${target%%:*}

@@ -17,7 +17,7 @@ Bin OscilloscopeCapture::AtomicBin::load() const noexcept
              sumSquares.load (std::memory_order_relaxed) };
 }
 
-OscilloscopeCapture::OscilloscopeCapture (SpeAnaOscilloParameter& parameterToUse, const int& analysisModeToUse,
+OscilloscopeCapture::OscilloscopeCapture (SpeAnaOscilloParameter& parameterToUse, const std::atomic<int>& analysisModeToUse,
                                           LockFreeQueue<float>& queueToUse)
     : parameter (parameterToUse),
       analysisMode (analysisModeToUse),
@@ -144,7 +144,7 @@ void OscilloscopeCapture::endCapture (double exactLength, int roundedLength, boo
 
 void OscilloscopeCapture::processFrames (const float* const* channels, int numFrames)
 {
-    const auto mode = juce::jlimit (0, SpeAnaOscilloParameter::numModes - 1, analysisMode);
+    const auto mode = juce::jlimit (0, SpeAnaOscilloParameter::numModes - 1, analysisMode.load());
     const auto& record = *parameter.modeDependentFor[(size_t) mode];
     const auto chmode = parameter.chmode;
     const auto triggerMode = record.scopeTriggerMode;

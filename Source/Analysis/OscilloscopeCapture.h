@@ -45,7 +45,7 @@ public:
     };
 
     /** `analysisMode` selects the settings record of `parameter`; both are read, not owned. */
-    OscilloscopeCapture (SpeAnaOscilloParameter& parameter, const int& analysisMode, LockFreeQueue<float>& queue);
+    OscilloscopeCapture (SpeAnaOscilloParameter& parameter, const std::atomic<int>& analysisMode, LockFreeQueue<float>& queue);
     ~OscilloscopeCapture();
 
     /** Message thread: starts the worker that runs processInput() every 5 ms until stopWorker(). */
@@ -155,7 +155,7 @@ private:
     void endCapture (double exactLength, int roundedLength, bool incremental);
 
     SpeAnaOscilloParameter& parameter;
-    const int& analysisMode;
+    const std::atomic<int>& analysisMode;
     LockFreeQueue<float>& queue;
 
     std::atomic<bool> active { false };

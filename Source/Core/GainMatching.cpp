@@ -21,7 +21,7 @@ void TavlinAudioProcessor::updateGainMatch (const juce::AudioBuffer<float>& proc
 
     const auto window = 3.0 * currentSampleRate;
     auto count = gainSampleCount.load (std::memory_order_relaxed);
-    const auto contiguous = parameters.gainMatchContiguousMode;
+    const bool contiguous = parameters.gainMatchContiguousMode.load (std::memory_order_relaxed);
     const auto oneShot = gainMatchOneShotRunning.load (std::memory_order_relaxed) && (double) count < window;
 
     if (! (oneShot || contiguous))

@@ -76,8 +76,9 @@ void TavlinAudioProcessor::processPostBlock (juce::AudioBuffer<float>& buffer, i
 
     feedAnalyzers (buffer, bypassed, numSamples);
 
-    OutputStage::applyChannelView (buffer, parameters.outChannelMode, numChannels, numSamples);
-    OutputStage::applyChannelView (bypassed, parameters.outChannelMode, numChannels, numSamples);
+    const int channelMode = parameters.outChannelMode; // one view for both signals of a block
+    OutputStage::applyChannelView (buffer, channelMode, numChannels, numSamples);
+    OutputStage::applyChannelView (bypassed, channelMode, numChannels, numSamples);
 
     const auto silence = parameters.muteOut || parameters.analysisMode == AnalysisFrequencyResponse;
     OutputStage::formOutput (buffer, bypassed, parameters.outMixMode, parameters.bypassIngredients,

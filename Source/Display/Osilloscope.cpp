@@ -42,7 +42,7 @@ void Osilloscope::visibilityChanged()
 void Osilloscope::paintFrame (juce::Graphics& g, float rs)
 {
     fpsCounter.touch();
-    const auto mode = juce::jlimit (0, (int) parameter.modeDependentFor.size() - 1, processor.parameters.analysisMode);
+    const auto mode = juce::jlimit (0, (int) parameter.modeDependentFor.size() - 1, processor.parameters.analysisMode.load());
 
     ScopePlot::Frame frame;
     frame.mode = parameter.modeDependentFor[(size_t) mode];

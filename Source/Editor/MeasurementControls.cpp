@@ -202,8 +202,8 @@ juce::PopupMenu TavlinAudioProcessorEditor::createGainMatchMenu()
         };
     };
 
-    const auto contiguous = processor.parameters.gainMatchContiguousMode;
-    const auto targetIsPost = processor.parameters.gainMatchTargetIsPost;
+    const bool contiguous = processor.parameters.gainMatchContiguousMode;
+    const bool targetIsPost = processor.parameters.gainMatchTargetIsPost;
 
     juce::PopupMenu menu;
     menu.addSectionHeader ("Contiguous Mode");
@@ -229,7 +229,7 @@ juce::PopupMenu TavlinAudioProcessorEditor::createGainMatchMenu()
 juce::PopupMenu TavlinAudioProcessorEditor::createOutputSwitchMenu()
 {
     const auto safe = juce::Component::SafePointer<TavlinAudioProcessorEditor> (this);
-    const auto mode = processor.parameters.outMixMode;
+    const int mode = processor.parameters.outMixMode;
 
     juce::PopupMenu menu;
 

@@ -27,7 +27,7 @@ VandrelParameterForSerialization::VandrelParameterForSerialization()
 
 VandrelParameterForSpecicAnalysisMode& VandrelParameterForSerialization::currentModeRecord()
 {
-    return *parameterForMode[juce::jlimit (0, numAnalysisModes - 1, analysisMode)];
+    return *parameterForMode[juce::jlimit (0, numAnalysisModes - 1, analysisMode.load())];
 }
 
 void VandrelParameterForSerialization::addListener (ParameterUpdateListener* listener)

@@ -52,7 +52,9 @@ public:
     VandrelParameterForSerialization (const VandrelParameterForSerialization&) = delete;
     VandrelParameterForSerialization& operator= (const VandrelParameterForSerialization&) = delete;
 
-    bool isPre = true;
+    // What the audio path reads while the window or a state restore may change it: atomic, so a
+    // change lands whole and without a race; the audio path never waits for it.
+    std::atomic<bool> isPre { true };
     int group = 0;
     bool withAnalyzers = false;
     // The gains range over what the window's gain knobs offer, -10 to +10 dB.
@@ -62,20 +64,20 @@ public:
     // save on the message thread, or the other way round: atomic so neither side tears or races.
     std::atomic<float> bypassGain { 1.0f };
     std::atomic<float> passGain { 1.0f };
-    bool muteOut = false;
-    int outMixMode = OutSelect;
-    int outChannelMode = ChannelStereo;
-    int analysisMode = AnalysisSpectrum;
+    std::atomic<bool> muteOut { false };
+    std::atomic<int> outMixMode { OutSelect };
+    std::atomic<int> outChannelMode { ChannelStereo };
+    std::atomic<int> analysisMode { AnalysisSpectrum };
     VandrelParameterForSpecicAnalysisMode analysisModeParameters[numModeRecords];
     VandrelParameterForSpecicAnalysisMode* parameterForMode[numAnalysisModes];
     std::atomic<int> usedLatency { 0 };
     std::atomic<int> usedRoughLatencyOffset { 0 };
-    bool gainMatchContiguousMode = false;
-    bool gainMatchTargetIsPost = true;
-    bool overallbypassed = false;
-    bool bypassIngredients = false;
+    std::atomic<bool> gainMatchContiguousMode { false };
+    std::atomic<bool> gainMatchTargetIsPost { true };
+    std::atomic<bool> overallbypassed { false };
+    std::atomic<bool> bypassIngredients { false };
     int scalePercent = 100;
-    bool phaseInvert = false; // not persisted
+    std::atomic<bool> phaseInvert { false }; // not persisted
     SpeAnaOscilloParameter speAnaOscillo;
 
     /** The record of the current analysis mode. */

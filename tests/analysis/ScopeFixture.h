@@ -88,7 +88,7 @@ protected:
     }
 
     SpeAnaOscilloParameter parameter;
-    int mode = 1;
+    std::atomic<int> mode { 1 };
     LockFreeQueue<float> queue { 44100, 4 };
     std::unique_ptr<OscilloscopeCapture> capture = std::make_unique<OscilloscopeCapture> (parameter, mode, queue);
 };

@@ -63,8 +63,8 @@ TEST_P (ScopePainting, APainterSeesWholeCapturesWhileTheWorkerWrites)
     const auto incremental = GetParam();
     SpeAnaOscilloParameter parameter;
     parameter.chmode = 2;
-    int mode = AnalysisOscilloscope;
-    auto& record = *parameter.modeDependentFor[(size_t) mode];
+    std::atomic<int> mode { AnalysisOscilloscope };
+    auto& record = *parameter.modeDependentFor[(size_t) mode.load()];
     record.scopeShowRangeSec = 0.01;
     record.scopeTriggerMode = OscilloscopeCapture::TriggerNone;
     record.incrementalDisplayMode = incremental;

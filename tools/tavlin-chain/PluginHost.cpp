@@ -144,6 +144,13 @@ std::unique_ptr<juce::AudioPluginInstance> PluginHost::load (const juce::String&
     return instance;
 }
 
+void PluginHost::addLv2Folders (const juce::FileSearchPath& folders)
+{
+    for (auto* format : formats.getFormats())
+        if (format->getName() == "LV2")
+            format->searchPathsForPlugins (folders, false, false);
+}
+
 juce::StringArray PluginHost::listInstalled()
 {
     juce::StringArray lines;

@@ -15,6 +15,9 @@ public:
     /** Loads an LV2 URI or a VST3 bundle path; throws ChainError (plugin) when it cannot. */
     std::unique_ptr<juce::AudioPluginInstance> load (const juce::String& identifier, double sampleRate, int blockSize);
 
+    /** Makes the LV2 bundles in these folders known beside the installed ones. */
+    void addLv2Folders (const juce::FileSearchPath& folders);
+
     /** One line per installed plug-in: format, identifier and name. */
     juce::StringArray listInstalled();
 

@@ -4,52 +4,10 @@
 #include "ChainMeasurement.h"
 #include "ChainReport.h"
 #include "Core/PluginProcessor.h"
+#include "HostedTavlinState.h"
 
 namespace
 {
-[[noreturn]] void fail (const juce::String& message)
-{
-    throw ChainError (ChainError::plugin, message.toStdString());
-}
-
-/** Hands a Tavlin state document to a hosted instance, wrapped the way its format carries
-    plug-in state: VST3 as the component state inside the host's state element, LV2 as the
-    base64 "StateString" property of the plug-in's saved state. */
-void restoreState (juce::AudioPluginInstance& instance, const juce::String& document)
-{
-    const juce::MemoryBlock bytes (document.toRawUTF8(), document.getNumBytesAsUTF8());
-    const auto format = instance.getPluginDescription().pluginFormatName;
-
-    if (format == "VST3")
-    {
-        juce::XmlElement state ("VST3PluginState");
-        state.createNewChildElement ("IComponent")->addTextElement (bytes.toBase64Encoding());
-        juce::MemoryBlock wrapped;
-        juce::AudioProcessor::copyXmlToBinary (state, wrapped);
-        instance.setStateInformation (wrapped.getData(), (int) wrapped.getSize());
-        return;
-    }
-
-    if (format == "LV2")
-    {
-        juce::MemoryBlock current;
-        instance.getStateInformation (current);
-        auto turtle = current.toString();
-
-        const auto property = turtle.indexOf ("StateString>");
-        const auto open = property < 0 ? -1 : turtle.indexOf (property, "\"");
-        const auto close = open < 0 ? -1 : turtle.indexOf (open + 1, "\"");
-        if (close < 0)
-            fail ("the LV2 state of " + instance.getName() + " has no Tavlin state string");
-
-        turtle = turtle.replaceSection (open + 1, close - open - 1, bytes.toBase64Encoding());
-        instance.setStateInformation (turtle.toRawUTF8(), (int) turtle.getNumBytesAsUTF8());
-        return;
-    }
-
-    fail ("cannot configure a " + format + " plug-in");
-}
-
 std::unique_ptr<juce::AudioPluginInstance> loadTavlin (PluginHost& host, const ChainOptions& options)
 {
     auto instance = host.load (options.tavlinBinary, options.sampleRate, options.blockSize);
@@ -69,8 +27,8 @@ ShippedBinaryReport checkShippedBinary (PluginHost& host, PluginChain& chain, In
     auto post = loadTavlin (host, options);
 
     const auto group = juce::String (options.group);
-    restoreState (*pre, "<Tavlin><ParameterForSerialization isPre=\"1\" group=\"" + group + "\"/></Tavlin>");
-    restoreState (*post, "<Tavlin><ParameterForSerialization isPre=\"0\" group=\"" + group
+    restoreTavlinState (*pre, "<Tavlin><ParameterForSerialization isPre=\"1\" group=\"" + group + "\"/></Tavlin>");
+    restoreTavlinState (*post, "<Tavlin><ParameterForSerialization isPre=\"0\" group=\"" + group
                              + "\" outMixMode=\"3\" usedLatency=\"" + juce::String (options.tavlinLatency) + "\"/></Tavlin>");
 
     for (auto* instance : { pre.get(), post.get() })

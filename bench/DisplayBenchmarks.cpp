@@ -87,7 +87,7 @@ struct FilledCapture
     SpeAnaOscilloParameter::ModeDependentParameter& record() { return *parameter.modeDependentFor[(size_t) mode]; }
 
     SpeAnaOscilloParameter parameter;
-    int mode = 3;
+    std::atomic<int> mode { 3 };
     LockFreeQueue<float> queue { 4096, 4 };
     std::unique_ptr<OscilloscopeCapture> capture = std::make_unique<OscilloscopeCapture> (parameter, mode, queue);
 };

@@ -46,6 +46,8 @@ public:
 
     /** `analysisMode` selects the settings record of `parameter`; both are read, not owned. */
     OscilloscopeCapture (SpeAnaOscilloParameter& parameter, const std::atomic<int>& analysisMode, LockFreeQueue<float>& queue);
+    // The mode is read for as long as the capture lives: never from a temporary.
+    OscilloscopeCapture (SpeAnaOscilloParameter&, const std::atomic<int>&&, LockFreeQueue<float>&) = delete;
     ~OscilloscopeCapture();
 
     /** Message thread: starts the worker that runs processInput() every 5 ms until stopWorker(). */

@@ -16,7 +16,7 @@ class ScopeFixture : public testing::Test
 protected:
     ScopeFixture() { parameter.chmode = 2; }
 
-    SpeAnaOscilloParameter::ModeDependentParameter& record() { return *parameter.modeDependentFor[(size_t) mode]; }
+    SpeAnaOscilloParameter::ModeDependentParameter& record() { return *parameter.modeDependentFor[(size_t) mode.load()]; }
 
     /** Free run or trigger on B, range in seconds, normal (double-buffered) mode by default. */
     void configure (double sampleRate, double rangeSec, int trigger = OscilloscopeCapture::TriggerNone,

@@ -18,7 +18,7 @@ class ScopeImage : public testing::Test
 protected:
     ScopeImage() { parameter.chmode = 2; }
 
-    SpeAnaOscilloParameter::ModeDependentParameter& record() { return *parameter.modeDependentFor[(size_t) mode]; }
+    SpeAnaOscilloParameter::ModeDependentParameter& record() { return *parameter.modeDependentFor[(size_t) mode.load()]; }
 
     void capture (double rangeSec, const std::function<float (int)>& a, const std::function<float (int)>& b, bool envelope = false)
     {
@@ -61,7 +61,7 @@ protected:
     }
 
     SpeAnaOscilloParameter parameter;
-    int mode = 1; // Oscilloscope
+    std::atomic<int> mode { 1 }; // Oscilloscope
     LockFreeQueue<float> queue { 4096, 4 };
     std::unique_ptr<OscilloscopeCapture> engine = std::make_unique<OscilloscopeCapture> (parameter, mode, queue);
     ScopePlot plot;

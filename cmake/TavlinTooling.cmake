@@ -34,3 +34,5 @@ target_link_libraries(tavlin_harness PUBLIC Tavlin PRIVATE juce::juce_recommende
 add_library(tavlin_core INTERFACE)
 target_sources(tavlin_core INTERFACE $<TARGET_OBJECTS:tavlin_hosting_modules>)
 target_link_libraries(tavlin_core INTERFACE tavlin_harness)
+
+tavlin_leave_framework_uninstrumented()

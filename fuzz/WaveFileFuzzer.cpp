@@ -20,11 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         formats.registerBasicFormats();
 
     file.replaceWithData (data, size);
-    // A low target rate keeps the runs fast: a few header bytes can claim a minute of audio.
-    constexpr double rate = 8000.0;
-    const auto wave = WaveFileLoader::render (formats, file.getFullPathName(), rate, 4096);
+    // A low target rate and a short render keep the runs fast: a few header bytes can claim a
+    // minute of 64 channels at 768 kHz, which the plug-in renders on its background thread but
+    // which would slow the fuzzing down to a few runs a second. The parsing is the same.
+    constexpr double rate = 8000.0, seconds = 0.05;
+    const auto wave = WaveFileLoader::render (formats, file.getFullPathName(), rate, 64, seconds);
 
-    if (wave != nullptr && wave->samples.getNumSamples() > (int) (WaveFileLoader::maxRenderSeconds * rate) + 4096)
+    if (wave != nullptr && wave->samples.getNumSamples() > (int) (seconds * rate) + 64)
         __builtin_trap();
     return 0;
 }

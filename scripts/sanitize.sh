@@ -10,8 +10,10 @@ fuzz_seconds=${1:-20}
 build_dir=${TAVLIN_SANITIZE_BUILD_DIR:-build-asan}
 
 # -O1 with line tables only: a third of the compile time of -O2 -g, and the reports still name
-# file and line.
+# file and line. TAVLIN_SANITIZE_FRAMEWORK=OFF (what scripts/test.sh asks for, to keep CI short)
+# leaves the JUCE modules uninstrumented: our code is checked, the framework's inside is not.
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTAVLIN_SANITIZE_FRAMEWORK="${TAVLIN_SANITIZE_FRAMEWORK:-ON}" \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
     -DTAVLIN_SANITIZER=address -DTAVLIN_FUZZ=ON -DTAVLIN_BUILD_BENCHMARKS=OFF

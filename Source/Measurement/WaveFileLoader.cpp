@@ -121,7 +121,7 @@ int WaveFileLoader::useTimeSlice()
 }
 
 std::unique_ptr<RenderedWave> WaveFileLoader::render (juce::AudioFormatManager& formatManager, const juce::String& path,
-                                                      double sampleRate, int blockSize)
+                                                      double sampleRate, int blockSize, double maxSeconds)
 {
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! (sampleRate > 0.0))
         return nullptr;
@@ -145,7 +145,7 @@ std::unique_ptr<RenderedWave> WaveFileLoader::render (juce::AudioFormatManager& 
     auto wave = std::make_unique<RenderedWave>();
     wave->sampleRate = sampleRate;
     wave->path = path;
-    wave->length = (int) std::min (transport.getTotalLength(), (juce::int64) (maxRenderSeconds * sampleRate));
+    wave->length = (int) std::min (transport.getTotalLength(), (juce::int64) (std::min (maxSeconds, maxRenderSeconds) * sampleRate));
     wave->samples.setSize (2, std::max (1, wave->length));
     wave->samples.clear();
 

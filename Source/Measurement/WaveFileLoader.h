@@ -61,9 +61,10 @@ public:
     /** Any thread. Offers a finished file to the audio thread unless a newer one was offered. */
     void publish (std::unique_ptr<RenderedWave> wave) noexcept;
 
-    /** Reads and renders a file on the calling thread; nullptr when it cannot be read. */
+    /** Reads and renders at most `maxSeconds` of a file on the calling thread; nullptr when it
+        cannot be read. */
     static std::unique_ptr<RenderedWave> render (juce::AudioFormatManager& formats, const juce::String& path,
-                                                 double sampleRate, int blockSize);
+                                                 double sampleRate, int blockSize, double maxSeconds = maxRenderSeconds);
 
     /** True while a finished file waits for the audio thread's next takeLoaded(). */
     bool hasLoadedWaiting() const noexcept { return ready.load() != nullptr; }

@@ -157,7 +157,7 @@ std::unique_ptr<RenderedWave> WaveFileLoader::render (juce::AudioFormatManager& 
         transport.getNextAudioBlock (juce::AudioSourceChannelInfo (&wave->samples, start, num));
     }
 
-    transport.stop();
+    // No stop(): it waits up to a second for an audio callback that never comes here.
     transport.setSource (nullptr);
     return wave;
 }

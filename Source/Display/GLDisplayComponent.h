@@ -1,16 +1,10 @@
 #pragma once
 
+#include "InterfaceScaleSource.h"
+
 #include <juce_opengl/juce_opengl.h>
 
 #include <atomic>
-
-/** Implemented by the window that holds the displays: its zoom in percent (100 to 200). */
-class InterfaceScaleSource
-{
-public:
-    virtual ~InterfaceScaleSource() = default;
-    virtual int getScalePercent() const = 0;
-};
 
 /** Base of the two analyzer displays. Renders through an OpenGL context, continuously, only
     while the component is showing in a window on the desktop; hidden, removed or destroyed, the

@@ -131,6 +131,10 @@ void WindowScenario::openWindows()
 
 void WindowScenario::closeWindows()
 {
+    // The framework's X embedding answers a resize of the plug-in's view with a callback it
+    // posts holding a plain pointer to itself: let those run before the windows go.
+    pump (500);
+
     for (auto& w : windows)
         w.reset();
     pump (200);
@@ -164,12 +168,18 @@ void WindowScenario::chooseScale (Which w, int percent)
     // what remains right of the logo (133) in a narrow window.
     const auto width = (float) windows[w]->getWidth() / scale[w];
     const auto left = juce::jmax (133.0f, width - 22.0f - 48.0f);
-    clickAt (w, { (left + width - 22.0f) / 2.0f, 12.0f });
-    pump (menuOpeningMs);
-
     // The menu opens below the button: "100%" ... "200%", 22 pixels each below a 2-pixel border.
     const auto index = (percent - 100) / 25;
     const auto topLeft = windows[w]->toScreen ({ left * scale[w], 24.0f * scale[w] });
+    const auto menuArea = juce::Rectangle<int> (topLeft.x, topLeft.y, 40, 2 + 22 * 5);
+    const auto before = XScreen::grab (menuArea);
+
+    clickAt (w, { (left + width - 22.0f) / 2.0f, 12.0f });
+    pump (menuOpeningMs);
+
+    // An LV2 window busy drawing its display may take longer to show the menu: wait for it.
+    waitUntil (3.0, [&] { return ! sameImage (XScreen::grab (menuArea), before); });
+    pump (200);
     XScreen::click (topLeft + juce::Point<int> (20, 2 + 22 * index + 11));
 }
 
@@ -197,8 +207,13 @@ bool WindowScenario::waitUntil (double seconds, const std::function<bool()>& con
 
 void WindowScenario::shoot (Which w, const juce::String& name)
 {
+    keep (windows[w]->capture(), name);
+}
+
+void WindowScenario::keep (const juce::Image& image, const juce::String& name)
+{
     const auto file = shots.getChildFile (name + ".png");
-    XScreen::save (windows[w]->capture(), file);
+    XScreen::save (image, file);
     std::cout << "shot  " << file.getFullPathName() << std::endl;
 }
 
@@ -278,11 +293,7 @@ void WindowScenario::checkDisplayRendering (int mode, const juce::String& shotNa
                  + juce::String (counted.first) + " and B in " + juce::String (counted.second) + " pixels"; });
 
     if (frame.isValid())
-    {
-        const auto file = shots.getChildFile (shotName + ".png");
-        XScreen::save (frame, file);
-        std::cout << "shot  " << file.getFullPathName() << std::endl;
-    }
+        keep (frame, shotName);
 }
 
 void WindowScenario::pair()

@@ -42,6 +42,7 @@ private:
     bool badgeShowsConnected (Which);
     bool waitUntil (double seconds, const std::function<bool()>& condition);
     void shoot (Which, const juce::String& name);
+    void keep (const juce::Image&, const juce::String& name);
     void check (bool ok, const juce::String& what);
     /** Does the action until its effect shows (at most three times). */
     void act (const std::function<void()>& action, const std::function<bool()>& effect,

@@ -1,5 +1,7 @@
 #include "GLDisplayComponent.h"
 
+#include <thread>
+
 GLDisplayComponent::GLDisplayComponent()
 {
     setOpaque (false);
@@ -57,6 +59,13 @@ juce::Image GLDisplayComponent::renderToImage (float rs)
 
 void GLDisplayComponent::renderOpenGL()
 {
+    // Where buffer swaps do not wait for the screen (a virtual display, a driver with vertical
+    // sync off) the context would repaint as fast as it can and take a whole core. 16 ms stays
+    // below a 60 Hz refresh period, so a synchronised screen never waits here.
+    constexpr auto minFramePeriod = std::chrono::milliseconds (16);
+    std::this_thread::sleep_until (earliestNextFrame);
+    earliestNextFrame = std::chrono::steady_clock::now() + minFramePeriod;
+
     juce::OpenGLHelpers::clear (juce::Colours::black);
     const auto rs = (float) openGLContext.getRenderingScale();
     const auto width = juce::roundToInt (rs * (double) getWidth());

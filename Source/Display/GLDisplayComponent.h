@@ -1,20 +1,16 @@
 #pragma once
 
+#include "InterfaceScaleSource.h"
+
 #include <juce_opengl/juce_opengl.h>
 
 #include <atomic>
-
-/** Implemented by the window that holds the displays: its zoom in percent (100 to 200). */
-class InterfaceScaleSource
-{
-public:
-    virtual ~InterfaceScaleSource() = default;
-    virtual int getScalePercent() const = 0;
-};
+#include <chrono>
 
 /** Base of the two analyzer displays. Renders through an OpenGL context, continuously, only
     while the component is showing in a window on the desktop; hidden, removed or destroyed, the
-    context is detached and rendering stops. Without a context (tests, images, no GL) the
+    context is detached and rendering stops. Frames follow the screen's refresh, at most about
+    60 a second, also where nothing waits for a vertical sync. Without a context (tests, images, no GL) the
     ordinary component paint draws the same picture at a rendering scale of 1.
 
     Derived classes must call detachContext() first in their destructor, so that the render
@@ -65,6 +61,9 @@ private:
     void renderOpenGL() override;
     void openGLContextClosing() override {}
     void updateAttachment();
+
+    // Render thread only.
+    std::chrono::steady_clock::time_point earliestNextFrame {};
 
     std::atomic<int> ownScalePercent { 100 };
     std::atomic<float> zoom { 1.0f };

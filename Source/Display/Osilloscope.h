@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Analysis/OscilloscopeCapture.h"
+#include "Editor/AnalyzerSlots.h"
 #include "GLDisplayComponent.h"
 #include "Plot/FPSCounter.h"
 #include "ScopePlot.h"
@@ -14,14 +15,14 @@ class TavlinAudioProcessor;
     Message thread: construction, destruction, prepare(), changeThresh() and the component
     calls. The worker reads the queue only while the component is visible; paintFrame runs on
     the render thread (or the message thread without OpenGL). */
-class Osilloscope : public GLDisplayComponent
+class Osilloscope : public GLDisplayComponent, public ScopeDisplayControl
 {
 public:
     Osilloscope (TavlinAudioProcessor& processor, SpeAnaOscilloParameter& parameter, LockFreeQueue<float>& queue);
     ~Osilloscope() override;
 
     /** Message thread: after creation with force set, then on every editor tick. */
-    void prepare (double sampleRate, bool force) { capture.prepare (sampleRate, force); }
+    void prepare (double sampleRate, bool force) override { capture.prepare (sampleRate, force); }
 
     static int getDecentBinSize (double sampleRate, float frequency)
     {

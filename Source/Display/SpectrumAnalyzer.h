@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Analysis/SpectrumAnalysisEngine.h"
+#include "Editor/AnalyzerSlots.h"
 #include "GLDisplayComponent.h"
 #include "Plot/FPSCounter.h"
 #include "SpectrumPlot.h"
@@ -16,17 +17,17 @@ class TavlinAudioProcessor;
 
     Threads: construction, destruction, setters and mouse callbacks run on the message thread;
     paintFrame on the render thread (or the message thread without OpenGL). */
-class SpectrumAnalyzer : public GLDisplayComponent
+class SpectrumAnalyzer : public GLDisplayComponent, public SpectrumDisplayControl
 {
 public:
     SpectrumAnalyzer (TavlinAudioProcessor& processor, SpeAnaOscilloParameter& parameter, LockFreeQueue<float>& queue);
     ~SpectrumAnalyzer() override;
 
-    void prepare (double sampleRate) { engine.prepare (sampleRate); }
-    void setChannelBAsFFTTrigger (bool shouldTrigger) { engine.setChannelBAsFFTTrigger (shouldTrigger); }
-    void setUseWindow (bool shouldUseWindow) { engine.setUseWindow (shouldUseWindow); }
-    void setParallelFFT (int numOverlapping) { engine.setParallelFFT (numOverlapping); }
-    void clear() { engine.clear(); }
+    void prepare (double sampleRate) override { engine.prepare (sampleRate); }
+    void setChannelBAsFFTTrigger (bool shouldTrigger) override { engine.setChannelBAsFFTTrigger (shouldTrigger); }
+    void setUseWindow (bool shouldUseWindow) override { engine.setUseWindow (shouldUseWindow); }
+    void setParallelFFT (int numOverlapping) override { engine.setParallelFFT (numOverlapping); }
+    void clear() override { engine.clear(); }
     void updateFFTObject() { engine.updateFFTObject(); }
 
     /** The header's FFT-size callback: stores the order, sets the Frequency Response impulse
@@ -37,9 +38,9 @@ public:
 
     /** Value ranges, tick steps and titles of the two vertical axes; the pixel ranges follow
         the component. Message thread. */
-    void setYAxis (const Axis& axis);
-    void setYAxis2 (const Axis& axis);
-    void setYTitles (const juce::String& left, const juce::String& right);
+    void setYAxis (const Axis& axis) override;
+    void setYAxis2 (const Axis& axis) override;
+    void setYTitles (const juce::String& left, const juce::String& right) override;
 
     void resized() override;
     void visibilityChanged() override;

@@ -1,5 +1,9 @@
 #include "AnalyzerSlots.h"
 
+#include "Core/PluginProcessor.h"
+#include "Display/Osilloscope.h"
+#include "Display/SpectrumAnalyzer.h"
+
 void AnalyzerParts::release()
 {
     // Each display stops its worker and render context in its destructor, before anything
@@ -16,11 +20,17 @@ void AnalyzerParts::release()
     generatorPanel = nullptr;
 }
 
-AnalyzerParts makeAnalyzerParts (TavlinAudioProcessor&, SpotHelpViewIF&)
+AnalyzerParts makeAnalyzerParts (TavlinAudioProcessor& processor, SpotHelpViewIF&)
 {
-    // The spectrum display, the oscilloscope, the header, the oscilloscope panel and the
-    // generator panel plug in here, e.g.
-    //   parts.spectrum = AnalyzerParts::adopt<SpectrumAnalyzer, SpectrumDisplayControl> (
-    //       parts.spectrumAnalyzer, std::make_unique<SpectrumAnalyzer> (...));
-    return {};
+    AnalyzerParts parts;
+    auto& settings = processor.parameters.speAnaOscillo;
+
+    // Each display drains the post audio path's queue of its own family while it is visible.
+    parts.spectrum = AnalyzerParts::adopt<SpectrumAnalyzer, SpectrumDisplayControl> (
+        parts.spectrumAnalyzer, std::make_unique<SpectrumAnalyzer> (processor, settings, processor.spectrumQueue));
+    parts.scope = AnalyzerParts::adopt<Osilloscope, ScopeDisplayControl> (
+        parts.oscilloscope, std::make_unique<Osilloscope> (processor, settings, processor.scopeQueue));
+
+    // The header, the oscilloscope panel and the generator panel plug in here.
+    return parts;
 }

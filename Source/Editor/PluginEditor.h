@@ -5,6 +5,7 @@
 #include "SignalFlowDiagram.h"
 #include "SpotHelp.h"
 
+#include "Display/InterfaceScaleSource.h"
 #include "Exchange/Connection.h"
 #include "OrloComponents.h"
 #include "Parameters/ParameterUpdateListener.h"
@@ -27,7 +28,8 @@ class TavlinAudioProcessorEditor : public juce::AudioProcessorEditor,
                                    public ParameterUpdateListener,
                                    public ConnectionStatusListener,
                                    public juce::KeyListener,
-                                   public CommonBarModel
+                                   public CommonBarModel,
+                                   public InterfaceScaleSource
 {
 public:
     struct Layout
@@ -49,6 +51,7 @@ public:
     // CommonBarModel
     bool getBypassed() const override;
     void setBypassed (bool) override;
+    /** Also the zoom the displays draw at (InterfaceScaleSource). */
     int getScalePercent() const override;
     void setScalePercent (int percent) override;
 

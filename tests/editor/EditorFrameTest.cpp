@@ -394,7 +394,7 @@ TEST (EditorWithoutAnalyzers, OpensPaintsAndSwitchesModesWithEmptySlots)
     TavlinAudioProcessor processor;
     processor.parameters.isPre = false;
     processor.parameters.withAnalyzers = true;
-    TavlinAudioProcessorEditor editor (processor);
+    TavlinAudioProcessorEditor editor (processor, [] (TavlinAudioProcessor&, SpotHelpViewIF&) { return AnalyzerParts(); });
 
     for (int mode = 0; mode < 4; ++mode)
     {

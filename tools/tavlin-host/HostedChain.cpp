@@ -71,7 +71,8 @@ float levelDb (double sumSquares, int count)
 } // namespace
 
 HostedChain::HostedChain (const juce::String& tavlinId, int delay, const juce::FileSearchPath& lv2Folders)
-    : juce::Thread ("tavlin-host audio")
+    // Linux keeps a thread name only up to 15 characters, and the CPU figures go by name.
+    : juce::Thread ("chain audio")
 {
     formats.addFormat (new juce::VST3PluginFormat());
     auto* lv2 = new juce::LV2PluginFormat();
@@ -137,6 +138,8 @@ void HostedChain::run()
             juce::AudioBuffer<float> channel (block.getArrayOfWritePointers() + ch, 1, blockSize);
             nodelay[ch]->processBlock (channel, midi);
         }
+
+        block.applyGain (processedGain.load());
 
         tavlin[1]->processBlock (block, midi);
 

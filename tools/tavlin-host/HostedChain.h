@@ -25,6 +25,10 @@ public:
     juce::AudioPluginInstance& pre() { return *tavlin[0]; }
     juce::AudioPluginInstance& post() { return *tavlin[1]; }
 
+    /** A plain gain after nodelay, standing in for a plug-in that changes the level, so that
+        the displays show the processed signal apart from the bypassed one. Any thread. */
+    void setProcessedGain (float gain) { processedGain.store (gain); }
+
     /** RMS of the post output and of the chain input over the last quarter second, in dB. */
     float outputLevelDb() const { return outputDb.load(); }
     float inputLevelDb() const { return inputDb.load(); }
@@ -40,4 +44,5 @@ private:
     // nodelay is mono: one instance per channel, as a host runs a mono plug-in on a stereo track.
     std::unique_ptr<juce::AudioPluginInstance> nodelay[2];
     std::atomic<float> outputDb { -200.0f }, inputDb { -200.0f };
+    std::atomic<float> processedGain { 1.0f };
 };

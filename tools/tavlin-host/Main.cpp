@@ -2,8 +2,11 @@
 // X display, drives them with real pointer events and checks what a user would check.
 //
 //   tavlin-host --plugin <Tavlin.vst3 bundle or a file in it | LV2 URI> --shots <folder> [--delay 1000] [--lv2-path <folders>]
+//               [--cpu-seconds N]
 //
-// Exit code 0 when every check passed; one line per check on standard output.
+// Exit code 0 when every check passed; one line per check on standard output. With
+// --cpu-seconds the tool pairs the windows and states the process's CPU use over N seconds
+// with the analyzer area closed and in each analysis mode, instead of the checks.
 #include "HostedChain.h"
 #include "WindowScenario.h"
 #include "XScreen.h"
@@ -36,7 +39,8 @@ int main (int argc, char** argv)
 
     if (plugin.isEmpty() || shots.isEmpty())
     {
-        std::cerr << "usage: tavlin-host --plugin <Tavlin.vst3 | LV2 URI> --shots <folder> [--delay N] [--lv2-path DIRS]\n";
+        std::cerr << "usage: tavlin-host --plugin <Tavlin.vst3 | LV2 URI> --shots <folder> [--delay N] [--lv2-path DIRS]"
+                     " [--cpu-seconds N]\n";
         return 2;
     }
 
@@ -44,7 +48,8 @@ int main (int argc, char** argv)
     {
         WindowScenario scenario (plugin, option ("--delay", "1000").getIntValue(),
                                  juce::FileSearchPath (option ("--lv2-path", {})), juce::File (shots));
-        return scenario.run() ? 0 : 1;
+        const auto cpuSeconds = option ("--cpu-seconds", "0").getDoubleValue();
+        return (cpuSeconds > 0.0 ? scenario.measureCpu (cpuSeconds) : scenario.run()) ? 0 : 1;
     }
     catch (const std::exception& e)
     {

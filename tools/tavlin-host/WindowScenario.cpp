@@ -1,6 +1,10 @@
 #include "WindowScenario.h"
 
+#include "CpuUsage.h"
+#include "OrloComponents/Palette.h"
+
 #include <iostream>
+#include <set>
 
 namespace
 {
@@ -28,6 +32,64 @@ juce::Point<float> modeCell (int mode)
 }
 
 const char* const modeNames[] = { "spectrum", "oscilloscope", "frequency-response", "dynamics-test" };
+
+// The displays' areas in the post window with the analyzer area open: the spectrum display
+// fills it, the oscilloscope leaves the right 120 to its panel.
+const juce::Rectangle<float> spectrumArea { 181.0f, 50.0f, 717.0f, 324.0f };
+const juce::Rectangle<float> scopeArea { 181.0f, 50.0f, 597.0f, 324.0f };
+
+bool sameImage (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+
+bool isSpectrumMode (int mode)
+{
+    return mode == 0 || mode == 2;
+}
+
+/** The colours the curves of A and B take on black: each fill at the translucent alpha of
+    0.7, and B drawn over A where both are. */
+struct CurveColours
+{
+    const juce::Colour a = juce::Colours::black.overlaidWith (pluginALightColor.withAlpha (0.7f));
+    const juce::Colour b = juce::Colours::black.overlaidWith (pluginBLightColor.withAlpha (0.7f));
+    const juce::Colour bOverA = a.overlaidWith (pluginBLightColor.withAlpha (0.7f));
+
+    static bool near (juce::Colour pixel, juce::Colour expected)
+    {
+        constexpr int tolerance = 10;
+        return std::abs (pixel.getRed() - expected.getRed()) <= tolerance
+               && std::abs (pixel.getGreen() - expected.getGreen()) <= tolerance
+               && std::abs (pixel.getBlue() - expected.getBlue()) <= tolerance;
+    }
+
+    /** Pixels of A alone, and of B (alone or over A). */
+    std::pair<int, int> count (const juce::Image& image) const
+    {
+        int na = 0, nb = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+        {
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto pixel = image.getPixelAt (x, y);
+                na += near (pixel, a) ? 1 : 0;
+                nb += near (pixel, b) || near (pixel, bOverA) ? 1 : 0;
+            }
+        }
+
+        return { na, nb };
+    }
+};
 } // namespace
 
 WindowScenario::WindowScenario (const juce::String& plugin, int d, const juce::FileSearchPath& lv2Folders,
@@ -69,6 +131,10 @@ void WindowScenario::openWindows()
 
 void WindowScenario::closeWindows()
 {
+    // The framework's X embedding answers a resize of the plug-in's view with a callback it
+    // posts holding a plain pointer to itself: let those run before the windows go.
+    pump (500);
+
     for (auto& w : windows)
         w.reset();
     pump (200);
@@ -102,12 +168,18 @@ void WindowScenario::chooseScale (Which w, int percent)
     // what remains right of the logo (133) in a narrow window.
     const auto width = (float) windows[w]->getWidth() / scale[w];
     const auto left = juce::jmax (133.0f, width - 22.0f - 48.0f);
-    clickAt (w, { (left + width - 22.0f) / 2.0f, 12.0f });
-    pump (menuOpeningMs);
-
     // The menu opens below the button: "100%" ... "200%", 22 pixels each below a 2-pixel border.
     const auto index = (percent - 100) / 25;
     const auto topLeft = windows[w]->toScreen ({ left * scale[w], 24.0f * scale[w] });
+    const auto menuArea = juce::Rectangle<int> (topLeft.x, topLeft.y, 40, 2 + 22 * 5);
+    const auto before = XScreen::grab (menuArea);
+
+    clickAt (w, { (left + width - 22.0f) / 2.0f, 12.0f });
+    pump (menuOpeningMs);
+
+    // An LV2 window busy drawing its display may take longer to show the menu: wait for it.
+    waitUntil (3.0, [&] { return ! sameImage (XScreen::grab (menuArea), before); });
+    pump (200);
     XScreen::click (topLeft + juce::Point<int> (20, 2 + 22 * index + 11));
 }
 
@@ -135,8 +207,13 @@ bool WindowScenario::waitUntil (double seconds, const std::function<bool()>& con
 
 void WindowScenario::shoot (Which w, const juce::String& name)
 {
+    keep (windows[w]->capture(), name);
+}
+
+void WindowScenario::keep (const juce::Image& image, const juce::String& name)
+{
     const auto file = shots.getChildFile (name + ".png");
-    XScreen::save (windows[w]->capture(), file);
+    XScreen::save (image, file);
     std::cout << "shot  " << file.getFullPathName() << std::endl;
 }
 
@@ -168,11 +245,59 @@ void WindowScenario::act (const std::function<void()>& action, const std::functi
     check (false, what());
 }
 
-bool WindowScenario::run()
+std::vector<XScreen::NestedWindow> WindowScenario::displayWindows (bool spectrum)
 {
-    chain.start();
-    openWindows();
+    const auto s = scale[postWindow];
+    const auto expected = (spectrum ? spectrumArea : scopeArea).transformedBy (juce::AffineTransform::scale (s))
+                          + windows[postWindow]->getScreenPosition().toFloat();
+    std::vector<XScreen::NestedWindow> found;
 
+    // Rounding of the window's layout at its scale: within a few pixels.
+    for (const auto& w : XScreen::nestedWindows (*windows[postWindow]))
+        if (w.bounds.toFloat().getTopLeft().getDistanceFrom (expected.getTopLeft()) < 4.0f
+            && std::abs ((float) w.bounds.getWidth() - expected.getWidth()) < 4.0f
+            && std::abs ((float) w.bounds.getHeight() - expected.getHeight()) < 4.0f)
+            found.push_back (w);
+
+    return found;
+}
+
+void WindowScenario::checkDisplayRendering (int mode, const juce::String& shotName)
+{
+    const auto spectrum = isSpectrumMode (mode);
+    const auto name = juce::String (spectrum ? "spectrum display" : "oscilloscope");
+    expect (5.0, [this, spectrum] { return displayWindows (spectrum).size() == 1 && displayWindows (! spectrum).empty(); },
+            [name] { return "only the " + name + " renders, into an OpenGL window of its own"; });
+
+    // The level views of A and B; the frequency response and the dynamics test draw other marks.
+    if (mode != 0 && mode != 1)
+        return;
+
+    const CurveColours colours;
+    std::pair<int, int> counted;
+    juce::Image frame, previous;
+    bool live = false;
+    const auto minimum = (int) (200.0f * scale[postWindow] * scale[postWindow]);
+    expect (5.0, [&]
+    {
+        const auto found = displayWindows (spectrum);
+        previous = frame;
+        frame = found.size() == 1 ? XScreen::grab (found[0]) : juce::Image();
+        counted = frame.isValid() ? colours.count (frame) : std::pair<int, int>();
+        // A window that has not drawn yet still shows what the screen held there before, and
+        // that never changes; noise changes every rendered frame.
+        live = live || (frame.isValid() && previous.isValid() && ! sameImage (frame, previous));
+        return live && counted.first >= minimum && counted.second >= minimum;
+    },
+    [&] { return "the " + name + "'s OpenGL frames change (" + juce::String (live ? "yes" : "no") + ") and show A in "
+                 + juce::String (counted.first) + " and B in " + juce::String (counted.second) + " pixels"; });
+
+    if (frame.isValid())
+        keep (frame, shotName);
+}
+
+void WindowScenario::pair()
+{
     // Each step waits for its effect: an LV2 window runs on the host's idle calls and reacts later.
     act ([this] { clickAt (postWindow, postCell); }, [this] { return setting (postWindow, "isPre") == 0; },
          [] { return "second window switched to \"Post\""; });
@@ -187,6 +312,50 @@ bool WindowScenario::run()
 
     expect (3.0, [this] { return badgeShowsConnected (preWindow) && badgeShowsConnected (postWindow); },
             [] { return "both badges show \"Connected\""; });
+}
+
+void WindowScenario::openAnalyzerArea()
+{
+    act ([this] { clickAt (postWindow, analyzerExpand); }, [this] { return windows[postWindow]->getWidth() == 900; },
+         [] { return "analyzer area opened: post window 900 wide"; });
+}
+
+bool WindowScenario::measureCpu (double seconds)
+{
+    chain.start();
+    openWindows();
+    pair();
+
+    if (! allPassed)
+        return false;
+
+    const auto measure = [this, seconds] (const juce::String& what)
+    {
+        pump (1000); // contexts attached, workers past their first pass
+        const CpuUsage usage;
+        pump ((int) (seconds * 1000.0));
+        std::cout << "cpu   " << what << ": " << CpuUsage::describe (usage.since()) << std::endl;
+    };
+
+    measure ("both windows open, analyzer area closed");
+    openAnalyzerArea();
+
+    for (int mode = 0; mode < 4; ++mode)
+    {
+        act ([this, mode] { clickAt (postWindow, modeCell (mode)); },
+             [this, mode] { return setting (postWindow, "analysisMode") == mode; },
+             [mode] { return juce::String ("mode ") + modeNames[mode]; });
+        measure (modeNames[mode]);
+    }
+
+    return allPassed;
+}
+
+bool WindowScenario::run()
+{
+    chain.start();
+    openWindows();
+    pair();
 
     const auto pressed = juce::Time::getMillisecondCounterHiRes();
     clickAt (postWindow, latencyCorrection);
@@ -207,8 +376,15 @@ bool WindowScenario::run()
                + juce::String (chain.inputLevelDb(), 1) + " dB");
     check (badgeShowsConnected (preWindow) && badgeShowsConnected (postWindow), "both badges still \"Connected\"");
 
-    act ([this] { clickAt (postWindow, analyzerExpand); }, [this] { return windows[postWindow]->getWidth() == 900; },
-         [] { return "analyzer area opened: post window 900 wide"; });
+    std::set<unsigned long> nestedBefore;
+    for (const auto& w : XScreen::nestedWindows (*windows[postWindow]))
+        nestedBefore.insert (w.id);
+
+    openAnalyzerArea();
+
+    // From here on the processed signal is 6 dB louder than the bypassed one, so that the
+    // displays draw A apart from B.
+    chain.setProcessedGain (2.0f);
 
     for (const auto percent : { 100, 200 })
     {
@@ -232,10 +408,26 @@ bool WindowScenario::run()
             act ([this, mode] { clickAt (postWindow, modeCell (mode)); },
                  [this, mode] { return setting (postWindow, "analysisMode") == mode; },
                     [mode] { return juce::String ("mode ") + modeNames[mode]; });
+            checkDisplayRendering (mode, "gl-" + juce::String (modeNames[mode]) + "-" + juce::String (percent));
             pump (300);
             shoot (postWindow, "post-" + juce::String (modeNames[mode]) + "-" + juce::String (percent));
         }
     }
+
+    // A closed analyzer area leaves no display rendering.
+    act ([this] { clickAt (postWindow, analyzerExpand); }, [this] { return windows[postWindow]->getWidth() == 360; },
+         [] { return "analyzer area closed: post window 360 wide"; });
+    juce::StringArray others;
+    expect (5.0, [this, &others, &nestedBefore]
+    {
+        // The window holds the same X windows as before the displays were ever shown.
+        others.clear();
+        for (const auto& w : XScreen::nestedWindows (*windows[postWindow]))
+            if (nestedBefore.count (w.id) == 0)
+                others.add (w.bounds.toString());
+        return others.isEmpty();
+    },
+    [&others] { return "no OpenGL window left" + (others.isEmpty() ? juce::String() : ": " + others.joinIntoString (", ")); });
 
     return allPassed;
 }

@@ -14,6 +14,10 @@ public:
     /** Runs every step; false when a check failed (the others still run where they can). */
     bool run();
 
+    /** Pairs the windows, then states the process's CPU use over `seconds` with the analyzer
+        area closed and in each analysis mode. False when the pairing failed. */
+    bool measureCpu (double seconds);
+
 private:
     enum Which
     {
@@ -22,6 +26,13 @@ private:
     };
 
     void openWindows();
+    /** Switches the second window to "Post", puts both on one group and waits for "Connected". */
+    void pair();
+    void openAnalyzerArea();
+    /** The OpenGL windows of the spectrum display and of the oscilloscope in the post window. */
+    std::vector<XScreen::NestedWindow> displayWindows (bool spectrum);
+    /** Only the mode's display renders, into a window of its own, showing both signals' colours. */
+    void checkDisplayRendering (int mode, const juce::String& shotName);
     void closeWindows();
     /** Clicks at a point given in unscaled window units of the Tavlin window. */
     void clickAt (Which, juce::Point<float> unscaled, int button = 1);
@@ -31,6 +42,7 @@ private:
     bool badgeShowsConnected (Which);
     bool waitUntil (double seconds, const std::function<bool()>& condition);
     void shoot (Which, const juce::String& name);
+    void keep (const juce::Image&, const juce::String& name);
     void check (bool ok, const juce::String& what);
     /** Does the action until its effect shows (at most three times). */
     void act (const std::function<void()>& action, const std::function<bool()>& effect,

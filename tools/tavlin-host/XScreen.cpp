@@ -17,6 +17,62 @@ int logError (::Display*, XErrorEvent* event)
     std::cerr << "X error " << (int) event->error_code << " on request " << (int) event->request_code << "\n";
     return 0;
 }
+
+/** An Xlib connection of its own, closed on every way out. */
+struct Connection
+{
+    Connection() : display (XOpenDisplay (nullptr))
+    {
+        if (display == nullptr)
+            throw std::runtime_error ("no X display");
+    }
+    ~Connection() { XCloseDisplay (display); }
+
+    ::Display* const display;
+};
+
+juce::Image toImage (XImage& ximage, int width, int height)
+{
+    juce::Image image (juce::Image::RGB, width, height, true);
+
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            const auto pixel = XGetPixel (&ximage, x, y);
+            image.setPixelAt (x, y, juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff), (juce::uint8) ((pixel >> 8) & 0xff),
+                                                  (juce::uint8) (pixel & 0xff)));
+        }
+    }
+
+    return image;
+}
+
+void collectViewable (::Display* display, ::Window parent, std::vector<NestedWindow>& found)
+{
+    ::Window root = 0, itsParent = 0, *children = nullptr;
+    unsigned int count = 0;
+
+    if (XQueryTree (display, parent, &root, &itsParent, &children, &count) == 0)
+        return;
+
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes;
+
+        if (XGetWindowAttributes (display, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
+            continue;
+
+        int x = 0, y = 0;
+        ::Window unused = 0;
+        XTranslateCoordinates (display, children[i], root, 0, 0, &x, &y, &unused);
+        found.push_back ({ (unsigned long) children[i], { x, y, attributes.width, attributes.height } });
+        collectViewable (display, children[i], found);
+    }
+
+    if (children != nullptr)
+        XFree (children);
+}
 } // namespace
 
 void prepare()
@@ -38,10 +94,8 @@ void run (const juce::StringArray& command)
     and close their pop-up menus at once. */
 void focusWindowUnderPointer()
 {
-    auto* display = XOpenDisplay (nullptr);
-    if (display == nullptr)
-        throw std::runtime_error ("no X display");
-
+    Connection connection;
+    auto* display = connection.display;
     auto window = DefaultRootWindow (display);
     Window root = 0, child = 0;
     int rootX = 0, rootY = 0, x = 0, y = 0;
@@ -54,7 +108,6 @@ void focusWindowUnderPointer()
         XSetInputFocus (display, window, RevertToParent, CurrentTime);
 
     XSync (display, False);
-    XCloseDisplay (display);
 }
 
 void click (juce::Point<int> at, int button)
@@ -68,34 +121,43 @@ void click (juce::Point<int> at, int button)
 
 juce::Image grab (juce::Rectangle<int> area)
 {
-    auto* display = XOpenDisplay (nullptr);
-    if (display == nullptr)
-        throw std::runtime_error ("no X display");
-
-    auto* ximage = XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(), (unsigned) area.getWidth(),
+    Connection x;
+    auto* ximage = XGetImage (x.display, DefaultRootWindow (x.display), area.getX(), area.getY(), (unsigned) area.getWidth(),
                               (unsigned) area.getHeight(), AllPlanes, ZPixmap);
-    juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
-
-    if (ximage != nullptr)
-    {
-        for (int y = 0; y < area.getHeight(); ++y)
-        {
-            for (int x = 0; x < area.getWidth(); ++x)
-            {
-                const auto pixel = XGetPixel (ximage, x, y);
-                image.setPixelAt (x, y, juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff), (juce::uint8) ((pixel >> 8) & 0xff),
-                                                      (juce::uint8) (pixel & 0xff)));
-            }
-        }
-
-        XDestroyImage (ximage);
-    }
-
-    XCloseDisplay (display);
 
     if (ximage == nullptr)
         throw std::runtime_error ("cannot read the screen");
 
+    auto image = toImage (*ximage, area.getWidth(), area.getHeight());
+    XDestroyImage (ximage);
+    return image;
+}
+
+std::vector<NestedWindow> nestedWindows (const juce::Component& component)
+{
+    std::vector<NestedWindow> found;
+    auto* peer = component.getTopLevelComponent()->getPeer();
+
+    if (peer == nullptr)
+        return found;
+
+    Connection x;
+    collectViewable (x.display, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle(), found);
+    return found;
+}
+
+juce::Image grab (const NestedWindow& window)
+{
+    Connection x;
+    const auto width = window.bounds.getWidth(), height = window.bounds.getHeight();
+    auto* ximage = XGetImage (x.display, (::Window) window.id, 0, 0, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap);
+
+    // The window may have gone between listing and reading (its display was hidden).
+    if (ximage == nullptr)
+        return {};
+
+    auto image = toImage (*ximage, width, height);
+    XDestroyImage (ximage);
     return image;
 }
 

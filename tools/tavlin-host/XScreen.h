@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 /** The X display as a user meets it: real pointer events through xdotool, and pictures of
     what the screen shows. Message thread only. */
 namespace XScreen
@@ -16,6 +18,20 @@ void click (juce::Point<int> at, int button = 1);
 
 /** What the screen shows inside `area`, read back from the X server. */
 juce::Image grab (juce::Rectangle<int> area);
+
+/** An X window on screen: its id and where it shows, in screen pixels. */
+struct NestedWindow
+{
+    unsigned long id = 0;
+    juce::Rectangle<int> bounds;
+};
+
+/** The viewable windows nested at any depth inside the top-level window of `component`: the
+    embedded plug-in view and its children, such as the windows OpenGL contexts draw into. */
+std::vector<NestedWindow> nestedWindows (const juce::Component& component);
+
+/** What one window holds, read back from the window itself rather than from the screen. */
+juce::Image grab (const NestedWindow& window);
 
 /** Writes a PNG; throws std::runtime_error when it cannot. */
 void save (const juce::Image&, const juce::File&);

@@ -1,5 +1,7 @@
 #include "AnalyzerSlots.h"
 
+#include "Panels/PanelParts.h"
+
 void AnalyzerParts::release()
 {
     // Each display stops its worker and render context in its destructor, before anything
@@ -16,11 +18,15 @@ void AnalyzerParts::release()
     generatorPanel = nullptr;
 }
 
-AnalyzerParts makeAnalyzerParts (TavlinAudioProcessor&, SpotHelpViewIF&)
+AnalyzerParts makeAnalyzerParts (TavlinAudioProcessor& processor, SpotHelpViewIF& spotHelp)
 {
-    // The spectrum display, the oscilloscope, the header, the oscilloscope panel and the
-    // generator panel plug in here, e.g.
+    AnalyzerParts parts;
+
+    // The spectrum display and the oscilloscope plug in here, e.g.
     //   parts.spectrum = AnalyzerParts::adopt<SpectrumAnalyzer, SpectrumDisplayControl> (
     //       parts.spectrumAnalyzer, std::make_unique<SpectrumAnalyzer> (...));
-    return {};
+
+    // After the displays: the header and the oscilloscope panel act on them.
+    addPanels (parts, processor, spotHelp);
+    return parts;
 }

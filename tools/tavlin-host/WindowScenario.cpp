@@ -207,6 +207,8 @@ bool WindowScenario::run()
                + juce::String (chain.inputLevelDb(), 1) + " dB");
     check (badgeShowsConnected (preWindow) && badgeShowsConnected (postWindow), "both badges still \"Connected\"");
 
+    generatorSineReachesB();
+
     act ([this] { clickAt (postWindow, analyzerExpand); }, [this] { return windows[postWindow]->getWidth() == 900; },
          [] { return "analyzer area opened: post window 900 wide"; });
 
@@ -234,7 +236,10 @@ bool WindowScenario::run()
                     [mode] { return juce::String ("mode ") + modeNames[mode]; });
             pump (300);
             shoot (postWindow, "post-" + juce::String (modeNames[mode]) + "-" + juce::String (percent));
+            shootAnalyzerPanels (mode, percent);
         }
+
+        shootGeneratorPanel (percent);
     }
 
     return allPassed;

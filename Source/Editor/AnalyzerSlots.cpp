@@ -3,6 +3,7 @@
 #include "Core/PluginProcessor.h"
 #include "Display/Osilloscope.h"
 #include "Display/SpectrumAnalyzer.h"
+#include "Panels/PanelParts.h"
 
 void AnalyzerParts::release()
 {
@@ -20,7 +21,7 @@ void AnalyzerParts::release()
     generatorPanel = nullptr;
 }
 
-AnalyzerParts makeAnalyzerParts (TavlinAudioProcessor& processor, SpotHelpViewIF&)
+AnalyzerParts makeAnalyzerParts (TavlinAudioProcessor& processor, SpotHelpViewIF& spotHelp)
 {
     AnalyzerParts parts;
     auto& settings = processor.parameters.speAnaOscillo;
@@ -31,6 +32,7 @@ AnalyzerParts makeAnalyzerParts (TavlinAudioProcessor& processor, SpotHelpViewIF
     parts.scope = AnalyzerParts::adopt<Osilloscope, ScopeDisplayControl> (
         parts.oscilloscope, std::make_unique<Osilloscope> (processor, settings, processor.scopeQueue));
 
-    // The header, the oscilloscope panel and the generator panel plug in here.
+    // After the displays: the header and the oscilloscope panel act on them.
+    addPanels (parts, processor, spotHelp);
     return parts;
 }

@@ -1,10 +1,10 @@
 // Switching between the four analysis modes of the post window.
 #include "PluginEditor.h"
 
+#include "Analysis/SpectrumModeSettings.h"
 #include "Core/PluginProcessor.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace
 {
@@ -129,16 +129,7 @@ void TavlinAudioProcessorEditor::configureMeasurementEquipment (int mode, bool p
 
 void TavlinAudioProcessorEditor::onFftOrderChanged (int fftOrder)
 {
-    auto& p = processor.parameters;
-    p.speAnaOscillo.fftOrder = fftOrder;
-
-    auto& record = *p.parameterForMode[AnalysisFrequencyResponse];
-    // Before the host prepares the processor its rate is 0; the default rate stands in.
-    const auto rate = processor.getSampleRate() > 0.0 ? processor.getSampleRate() : 44100.0;
-    record.shared.generatorSettings.repeatIntervalSec = std::pow (2.0, fftOrder) / rate;
-
-    if (p.analysisMode == AnalysisFrequencyResponse)
-        processor.publishSharedParam (record.shared);
+    applyFFTOrderChoice (processor, fftOrder);
 
     if (analyzer.spectrum != nullptr)
         analyzer.spectrum->clear();

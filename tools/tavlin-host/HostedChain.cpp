@@ -121,6 +121,8 @@ void HostedChain::run()
     double outSum = 0.0, inSum = 0.0;
     int counted = 0;
     const auto window = (int) (sampleRate / 4);
+    // Goertzel filter at the probe frequency over each window.
+    double probeState[2] = {}, probeCoefficient = 0.0;
 
     while (! threadShouldExit())
     {
@@ -143,12 +145,25 @@ void HostedChain::run()
 
         tavlin[1]->processBlock (block, midi);
 
+        if (counted == 0)
+            probeCoefficient = 2.0 * std::cos (juce::MathConstants<double>::twoPi * probeHz.load() / sampleRate);
+
         for (int i = 0; i < blockSize; ++i)
+        {
             outSum += (double) block.getSample (0, i) * block.getSample (0, i) + (double) block.getSample (1, i) * block.getSample (1, i);
+            const auto filtered = block.getSample (0, i) + probeCoefficient * probeState[0] - probeState[1];
+            probeState[1] = probeState[0];
+            probeState[0] = filtered;
+        }
 
         if ((counted += blockSize) >= window)
         {
             outputDb.store (levelDb (outSum / 2.0, counted));
+            // A sine of amplitude a gives |X| = a N / 2, so its mean square is 2 |X|^2 / N^2.
+            const auto power = probeState[0] * probeState[0] + probeState[1] * probeState[1]
+                               - probeCoefficient * probeState[0] * probeState[1];
+            probeDb.store (levelDb (2.0 * juce::jmax (0.0, power) / counted, counted));
+            probeState[0] = probeState[1] = 0.0;
             inputDb.store (levelDb (inSum, counted));
             outSum = inSum = 0.0;
             counted = 0;

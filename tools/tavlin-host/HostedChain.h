@@ -33,6 +33,11 @@ public:
     float outputLevelDb() const { return outputDb.load(); }
     float inputLevelDb() const { return inputDb.load(); }
 
+    /** RMS of the post output's left channel at one frequency (set first), over the same
+        quarter second, in dB: equal to outputLevelDb() when the output is that sine alone. */
+    void setProbeFrequency (double hz) { probeHz.store (hz); }
+    float probeLevelDb() const { return probeDb.load(); }
+
     /** The settings element of a hosted Tavlin instance's state document; null when unreadable. */
     static std::unique_ptr<juce::XmlElement> readSettings (juce::AudioPluginInstance&);
 
@@ -43,6 +48,7 @@ private:
     std::unique_ptr<juce::AudioPluginInstance> tavlin[2];
     // nodelay is mono: one instance per channel, as a host runs a mono plug-in on a stereo track.
     std::unique_ptr<juce::AudioPluginInstance> nodelay[2];
-    std::atomic<float> outputDb { -200.0f }, inputDb { -200.0f };
+    std::atomic<float> outputDb { -200.0f }, inputDb { -200.0f }, probeDb { -200.0f };
+    std::atomic<double> probeHz { 1000.0 };
     std::atomic<float> processedGain { 1.0f };
 };

@@ -376,6 +376,8 @@ bool WindowScenario::run()
                + juce::String (chain.inputLevelDb(), 1) + " dB");
     check (badgeShowsConnected (preWindow) && badgeShowsConnected (postWindow), "both badges still \"Connected\"");
 
+    generatorSineReachesB();
+
     std::set<unsigned long> nestedBefore;
     for (const auto& w : XScreen::nestedWindows (*windows[postWindow]))
         nestedBefore.insert (w.id);
@@ -411,7 +413,10 @@ bool WindowScenario::run()
             checkDisplayRendering (mode, "gl-" + juce::String (modeNames[mode]) + "-" + juce::String (percent));
             pump (300);
             shoot (postWindow, "post-" + juce::String (modeNames[mode]) + "-" + juce::String (percent));
+            shootAnalyzerPanels (mode, percent);
         }
+
+        shootGeneratorPanel (percent);
     }
 
     // A closed analyzer area leaves no display rendering.

@@ -49,6 +49,19 @@ private:
               const std::function<juce::String()>& what);
     void expect (double seconds, const std::function<bool()>& condition, const std::function<juce::String()>& what);
 
+    // The generator panel and the analyzer panels (GeneratorPanelSteps.cpp).
+    /** Opens the generator panel from the diagram, picks a 440 Hz sine, closes the panel and
+        switches the input to the generator: the post instance's B signal must be that sine. */
+    void generatorSineReachesB();
+    void shootGeneratorPanel (int percent);
+    /** Pictures of the header and the oscilloscope panel, cut from the post window. */
+    void shootAnalyzerPanels (int mode, int percent);
+    /** A number from the post instance's settings of the Spectrum/Oscilloscope mode record:
+        the generator's attribute, or the input switch for "inputSwitchToSG". */
+    double generatorSetting (const char* name);
+    bool generatorPanelShown();
+    void shootPart (Which, juce::Rectangle<float> unscaled, const juce::String& name);
+
     juce::AudioPluginInstance& instance (Which w) { return w == preWindow ? chain.pre() : chain.post(); }
 
     HostedChain chain;

@@ -91,8 +91,10 @@ void run (const juce::StringArray& command)
 
 /** Gives the keyboard focus to the top-level window under the pointer, as a window manager's
     click-to-focus would; without one, embedded plug-in windows never learn they are active
-    and close their pop-up menus at once. */
-void focusWindowUnderPointer()
+    and close their pop-up menus at once. With `innermost`, the focus goes to the innermost
+    window instead (an embedded plug-in editor), so that a text field opened by the click
+    keeps it. */
+void focusWindowUnderPointer (bool innermost)
 {
     Connection connection;
     auto* display = connection.display;
@@ -101,8 +103,13 @@ void focusWindowUnderPointer()
     int rootX = 0, rootY = 0, x = 0, y = 0;
     unsigned int mask = 0;
 
-    if (XQueryPointer (display, window, &root, &child, &rootX, &rootY, &x, &y, &mask) && child != None)
+    while (XQueryPointer (display, window, &root, &child, &rootX, &rootY, &x, &y, &mask) && child != None)
+    {
         window = child;
+
+        if (! innermost)
+            break;
+    }
 
     if (window != DefaultRootWindow (display))
         XSetInputFocus (display, window, RevertToParent, CurrentTime);
@@ -110,13 +117,19 @@ void focusWindowUnderPointer()
     XSync (display, False);
 }
 
-void click (juce::Point<int> at, int button)
+void click (juce::Point<int> at, int button, bool focusInnermost)
 {
     // Without --sync: a move to where the pointer already is would wait forever.
     run ({ "xdotool", "mousemove", juce::String (at.x), juce::String (at.y) });
     juce::Thread::sleep (30);
-    focusWindowUnderPointer();
+    focusWindowUnderPointer (focusInnermost);
     run ({ "xdotool", "click", juce::String (button) });
+}
+
+void type (const juce::String& text, const juce::String& finalKey)
+{
+    run ({ "xdotool", "type", "--delay", "50", text });
+    run ({ "xdotool", "key", finalKey });
 }
 
 juce::Image grab (juce::Rectangle<int> area)

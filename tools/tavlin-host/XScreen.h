@@ -13,8 +13,14 @@ namespace XScreen
 void prepare();
 
 /** Moves the pointer to (x, y) in screen pixels and presses and releases `button`
-    (1 left, 3 right). Throws std::runtime_error when xdotool fails. */
-void click (juce::Point<int> at, int button = 1);
+    (1 left, 3 right), with the keyboard focus on the top-level window there (or the innermost
+    window, for a text field that is to receive keys). Throws std::runtime_error when xdotool
+    fails. */
+void click (juce::Point<int> at, int button = 1, bool focusInnermost = false);
+
+/** Types text, then presses a key (xdotool key names, e.g. "Return"), into the window that
+    has the keyboard focus (see click). Throws std::runtime_error when xdotool fails. */
+void type (const juce::String& text, const juce::String& finalKey);
 
 /** What the screen shows inside `area`, read back from the X server. */
 juce::Image grab (juce::Rectangle<int> area);

@@ -1,0 +1,55 @@
+#include "WaveFileCheck.h"
+
+#include "Parameters/SignalGeneratorParameter.h"
+#include "WaveFileLoader.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+WaveFileCheck WaveFileCheck::check (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return { missing };
+
+    // A cut name would point at another file, or at none.
+    if (file.getFullPathName().getNumBytesAsUTF8() > (size_t) SignalGeneratorParameter::filenameCapacity - 1)
+        return { pathTooLong };
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+
+    if (reader == nullptr)
+        return { notAudio };
+
+    const auto rate = reader->sampleRate;
+
+    if (reader->numChannels == 0 || reader->numChannels > WaveFileLoader::maxFileChannels
+        || ! (rate >= WaveFileLoader::minFileSampleRate && rate <= WaveFileLoader::maxFileSampleRate)
+        || reader->lengthInSamples <= 0)
+        return { unsupported };
+
+    const auto seconds = (double) reader->lengthInSamples / rate;
+    return { seconds > maxLengthSeconds ? tooLong : accepted, seconds };
+}
+
+juce::String WaveFileCheck::getMessage() const
+{
+    switch (outcome)
+    {
+        case accepted:
+            return {};
+        case missing:
+            return "Cannot load the file as it does not exist.";
+        case pathTooLong:
+            return "Cannot load the file as its path is too long. Maximum path length is "
+                   + juce::String (SignalGeneratorParameter::filenameCapacity - 1) + " bytes";
+        case notAudio:
+            return "Cannot load the file as it is not a readable audio file.";
+        case unsupported:
+            return "Cannot load the file as its audio format is not supported (empty, too many channels or an unusual sample rate).";
+        case tooLong:
+            return "Cannot load the file as it is too long. Maximum loadable audio length is 10 sec";
+    }
+
+    return {};
+}

@@ -18,7 +18,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # real third-party plug-ins for the integration tests
-  x42-plugins lsp-plugins-lv2
+  x42-plugins lsp-plugins-lv2 zam-plugins
   # the real-window test: a virtual X display, pointer events, Mesa software GL
   xvfb xauth xdotool libgl1-mesa-dri
 )

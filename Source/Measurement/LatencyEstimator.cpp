@@ -445,6 +445,11 @@ void LatencyEstimator::findPeakAndCount() noexcept
         }
     }
 
+    // Windows without a common signal (one still empty) say nothing: no estimate, rather
+    // than a made-up lag that would count for the histogram.
+    if (! (best > std::numeric_limits<float>::min()))
+        return;
+
     estimateCount.store (estimateCount.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 
     // Lags 1 to N/2 - 1 are where a half window that is only partly inside the other lands.

@@ -8,9 +8,10 @@
 #include <cstring>
 #include <limits>
 
-LatencyEstimator::LatencyEstimator (int order)
+LatencyEstimator::LatencyEstimator (int order, bool isStaggered)
     : fftOrder (order),
       fftSize (1 << order),
+      staggered (isStaggered),
       roughA (1 << order),
       roughB (1 << order),
       histogram ((size_t) (1 << order), 0),
@@ -128,7 +129,7 @@ void LatencyEstimator::applyReset (float newSampleRate, int length) noexcept
 
     // The first windows are taken once they can hold a hop of signal.
     stage = Stage::idle;
-    samplesSinceEstimate = 0;
+    samplesSinceEstimate = staggered ? -fftSize / 2 : 0;
     samplesInMode = 0;
 }
 
@@ -143,7 +144,7 @@ void LatencyEstimator::applyFineMode (int roughLatency) noexcept
     // of the previous mode would land on the wrong grid.
     stage = Stage::idle;
     samplesInMode = 0;
-    samplesSinceEstimate = getEstimateHop();
+    samplesSinceEstimate = getEstimateHop() - (staggered ? fftSize / 2 : 0);
 }
 
 void LatencyEstimator::serveRequests() noexcept

@@ -39,7 +39,9 @@
 class LatencyEstimator
 {
 public:
-    explicit LatencyEstimator (int fftOrder);
+    /** A staggered estimator takes its windows half a hop after an unstaggered one fed the
+        same blocks, so two of them side by side never run their stages in the same block. */
+    explicit LatencyEstimator (int fftOrder, bool staggered = false);
     virtual ~LatencyEstimator();
 
     /** Any thread. Queues a return to the plain mode with cleared histories and counters.
@@ -148,6 +150,7 @@ private:
 
     const int fftOrder;
     const int fftSize;
+    const bool staggered;
     const float rangeSeconds = 1.0f;
     const float thres = (float) 1.0e-5;
 

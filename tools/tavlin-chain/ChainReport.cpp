@@ -182,9 +182,9 @@ juce::String ChainReport::toTable() const
     }
     else
     {
-        text << row ("null depth", ReportText::nullDepth (nullExact, nullDepthDb) + " raw"
-                                       + (phaseInverted ? " (phase inverted)" : "") + ", "
-                                       + ReportText::nullDepth (matchedNullExact, matchedNullDepthDb) + " after gain match");
+        text << row ("null depth", "raw " + ReportText::nullDepth (nullExact, nullDepthDb) + ", after gain match "
+                                       + ReportText::nullDepth (matchedNullExact, matchedNullDepthDb)
+                                       + (phaseInverted ? ", with the phase inverted" : ""));
     }
 
     if (! gainMeasured)

@@ -151,6 +151,8 @@ ChainReport measureChain (PluginChain& chain, InputSignal& input, const ChainOpt
     report.numChannels = options.numChannels;
 
     harness.prepare();
+    // The same measurement noise on every run, so that a run can be repeated exactly.
+    harness.getPre().noiseRandom.setSeed (0x7a71);
     report.paired = harness.pair();
     if (! report.paired)
         throw ChainError (ChainError::run, "the pre and post instances did not pair");

@@ -220,10 +220,11 @@ void RunFacts::addJson (juce::DynamicObject& root) const
     json->setProperty ("left", ok ? juce::var (latency.left) : juce::var());
     json->setProperty ("right", ok && latency.stereo != 0 ? juce::var (latency.right) : juce::var());
     json->setProperty ("channelsDiffer", ok && latency.channelsDiffer());
-    json->setProperty ("phaseLeftDegrees", rounded (latency.phaseLeft, 1));
-    json->setProperty ("phaseRightDegrees", rounded (latency.phaseRight, 1));
-    json->setProperty ("polarityLeft", polarityOf (latency.phaseLeft));
-    json->setProperty ("polarityRight", polarityOf (latency.phaseRight));
+    // Without a lag the phase there means nothing either.
+    json->setProperty ("phaseLeftDegrees", ok ? rounded (latency.phaseLeft, 1) : juce::var());
+    json->setProperty ("phaseRightDegrees", ok ? rounded (latency.phaseRight, 1) : juce::var());
+    json->setProperty ("polarityLeft", ok ? juce::var (polarityOf (latency.phaseLeft)) : juce::var());
+    json->setProperty ("polarityRight", ok ? juce::var (polarityOf (latency.phaseRight)) : juce::var());
     json->setProperty ("confidenceLeft", rounded (latency.confidenceLeft, 3));
     json->setProperty ("confidenceRight", rounded (latency.confidenceRight, 3));
     root.setProperty ("latency", juce::var (json));

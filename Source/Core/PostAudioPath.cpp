@@ -95,8 +95,8 @@ void TavlinAudioProcessor::runLatencyMeasurement (const juce::AudioBuffer<float>
     const auto countdown = measurementCountdown.load (std::memory_order_relaxed);
     const auto stereo = numChannels > 1;
 
-    // The right channel follows the left one's modes; the left one alone sets usedLatency and
-    // the latest readouts, as on a mono layout.
+    // During a measurement the right channel follows the left one's modes; the left one alone
+    // sets usedLatency and the latest readouts, as on a mono layout.
     const auto addBoth = [&]
     {
         if (stereo)
@@ -141,7 +141,9 @@ void TavlinAudioProcessor::runLatencyMeasurement (const juce::AudioBuffer<float>
         return;
     }
 
-    const auto [mostLikely, average] = addBoth();
+    // Between measurements only the left channel tracks: the right one's result is taken when
+    // a measurement ends, and tracking it too would double the idle cost.
+    const auto [mostLikely, average] = latencyEstimator.add (processed.getReadPointer (0), bypassedL, numSamples);
     latestAverageLatency.store (average, std::memory_order_relaxed);
 
     if (latencyEstimator.getTotal() >= 1.0 * sampleRate)

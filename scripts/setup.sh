@@ -18,7 +18,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # real third-party plug-ins for the integration tests
-  x42-plugins lsp-plugins-lv2
+  x42-plugins lsp-plugins-lv2 zam-plugins
   # the sanitizer and fuzzing run: clang with its runtime libraries (libFuzzer, ASan, UBSan)
   clang libclang-rt-dev
   # the real-window test: a virtual X display, pointer events, Mesa software GL

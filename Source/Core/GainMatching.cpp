@@ -60,16 +60,24 @@ void TavlinAudioProcessor::updateGainMatch (const juce::AudioBuffer<float>& proc
     if (gainSumSquaresProcessed <= std::numeric_limits<float>::epsilon())
         return;
 
+    // Zero bypassed power gives an infinite ratio, limited to the upper bound.
+    const auto ratio = parameters.gainMatchTargetIsPost
+                           ? rmsBypassed / rmsProcessed
+                           : (rmsBypassed > 0.0 ? rmsProcessed / rmsBypassed : std::numeric_limits<double>::max());
+    const auto limited = juce::jlimit (minV, maxV, (float) juce::jmin (ratio, (double) maxV));
+
+    // The window and tools say when the limit cut the match, and by how much.
+    gainMatchUnlimitedDb.store ((float) juce::jlimit (-200.0, 200.0, 20.0 * std::log10 (juce::jmax (ratio, 1.0e-10))));
+    gainMatchLimitReached.store (ratio < (double) minV || ratio > (double) maxV);
+
     if (parameters.gainMatchTargetIsPost)
     {
         parameters.bypassGain = 1.0f;
-        parameters.passGain = juce::jlimit (minV, maxV, (float) (rmsBypassed / rmsProcessed));
+        parameters.passGain = limited;
     }
     else
     {
-        // Zero bypassed power gives an infinite ratio, limited to the upper bound.
-        const auto ratio = rmsBypassed > 0.0 ? rmsProcessed / rmsBypassed : std::numeric_limits<double>::max();
-        parameters.bypassGain = juce::jlimit (minV, maxV, (float) juce::jmin (ratio, (double) maxV));
+        parameters.bypassGain = limited;
         parameters.passGain = 1.0f;
     }
 

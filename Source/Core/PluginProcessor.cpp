@@ -41,6 +41,7 @@ void TavlinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     const auto chunk = juce::jlimit (1, maxChunkSamples, maximumExpectedSamplesPerBlock);
 
     latencyEstimator.reset ((float) currentSampleRate);
+    latencyEstimatorRight.reset ((float) currentSampleRate);
     chirpGenerator.resetSamplingRate ((float) currentSampleRate, (int) std::lround (currentSampleRate));
     signalGenerator.prepareToPlay (currentSampleRate, chunk);
 

@@ -2,6 +2,7 @@
 
 #include "Exchange/Connection.h"
 #include "Core/DelayLine.h"
+#include "Core/LatencyResult.h"
 #include "Exchange/LockFreeQueue.h"
 #include "Exchange/SeqLockedRecord.h"
 #include "Measurement/ChirpGenerator.h"
@@ -108,6 +109,13 @@ public:
     std::atomic<bool> gainMatchUpdated { false };
 
     LatencyEstimator latencyEstimator { 12 };
+    // The right channel, measured alongside; its estimates fall half a hop after the left's
+    // so that the two never load the same block.
+    LatencyEstimator latencyEstimatorRight { 12, true };
+    /** Below this share of agreeing estimates a measurement gives no number. */
+    static constexpr float minimumConfidence = 0.5f;
+    /** The last finished measurement, both channels with phase and confidence. */
+    SeqLockedRecord<LatencyResult> latencyResult;
     std::atomic<int> latestAverageLatency { 0 };
     std::atomic<int> latestMostLikelyLatency { 0 };
     juce::Random noiseRandom;
@@ -130,6 +138,10 @@ public:
     // A one-shot gain match runs from a reset request until its window is full. An explicit
     // state, not a sample count: no count is large enough for every sample rate.
     std::atomic<bool> gainMatchOneShotRunning { false };
+    // The last gain match before the +-10 dB limit, in dB on its target, and whether the limit
+    // cut it.
+    std::atomic<float> gainMatchUnlimitedDb { 0.0f };
+    std::atomic<bool> gainMatchLimitReached { false };
 
     LockFreeQueue<float> spectrumQueue { (size_t) analyzerQueueCapacity, 4 };
     LockFreeQueue<float> scopeQueue { (size_t) analyzerQueueCapacity, 4 };
@@ -145,7 +157,9 @@ private:
     void processPostBlock (juce::AudioBuffer<float>& buffer, int group);
 
     void takeSharedParam (int group);
-    void runLatencyMeasurement (const float* processed, const float* bypassed, int numSamples);
+    void runLatencyMeasurement (const juce::AudioBuffer<float>& processed, const float* bypassedL, const float* bypassedR,
+                                int numChannels, int numSamples);
+    void finishLatencyMeasurement (int mostLikelyLeft, bool stereo);
     void updateGainMatch (const juce::AudioBuffer<float>& processed, const float* bypassedL, const float* bypassedR, int numSamples);
     void feedAnalyzers (const juce::AudioBuffer<float>& processed, const juce::AudioBuffer<float>& bypassed, int numSamples);
 

@@ -23,6 +23,7 @@ void TavlinAudioProcessor::processPostBlock (juce::AudioBuffer<float>& buffer, i
     if (connectedRequest.exchange (false))
     {
         latencyEstimator.swtichToFineMode (parameters.usedRoughLatencyOffset);
+        latencyEstimatorRight.swtichToFineMode (parameters.usedRoughLatencyOffset);
         delayLine.setDelay (delayForLatency (parameters.usedLatency));
     }
 
@@ -46,11 +47,12 @@ void TavlinAudioProcessor::processPostBlock (juce::AudioBuffer<float>& buffer, i
     if (startMeasurementRequest.exchange (false))
     {
         latencyEstimator.startRoughMode ((float) currentSampleRate);
+        latencyEstimatorRight.startRoughMode ((float) currentSampleRate);
         measurementCountdown.store ((int) (4.0 * currentSampleRate), std::memory_order_relaxed);
         measurementPhase = { false, false, false };
     }
 
-    runLatencyMeasurement (buffer.getReadPointer (0), bypassedL, numSamples);
+    runLatencyMeasurement (buffer, bypassedL, bypassedR, numChannels, numSamples);
 
     if (dumpRequest.exchange (false))
         latencyEstimator.dump();
@@ -66,7 +68,9 @@ void TavlinAudioProcessor::processPostBlock (juce::AudioBuffer<float>& buffer, i
             aligned[ch][i] = delayed[ch];
     }
 
-    updateGainMatch (buffer, bypassedL, bypassedR, numSamples);
+    // Levels are compared on the aligned signals: before the delay line, programme that is not
+    // steady would compare different moments of the two signals.
+    updateGainMatch (buffer, aligned[0], numChannels > 1 ? aligned[1] : aligned[0], numSamples);
 
     juce::AudioBuffer<float> bypassed (delayedBypassed.getArrayOfWritePointers(), numChannels, numSamples);
     bypassed.applyGain (parameters.bypassGain.load());
@@ -85,10 +89,21 @@ void TavlinAudioProcessor::processPostBlock (juce::AudioBuffer<float>& buffer, i
                              silence, numChannels, numSamples);
 }
 
-void TavlinAudioProcessor::runLatencyMeasurement (const float* processed, const float* bypassed, int numSamples)
+void TavlinAudioProcessor::runLatencyMeasurement (const juce::AudioBuffer<float>& processed, const float* bypassedL,
+                                                  const float* bypassedR, int numChannels, int numSamples)
 {
     const auto sampleRate = currentSampleRate;
     const auto countdown = measurementCountdown.load (std::memory_order_relaxed);
+    const auto stereo = numChannels > 1;
+
+    // During a measurement the right channel follows the left one's modes; the left one alone
+    // sets usedLatency and the latest readouts, as on a mono layout.
+    const auto addBoth = [&]
+    {
+        if (stereo)
+            latencyEstimatorRight.add (processed.getReadPointer (1), bypassedR, numSamples);
+        return latencyEstimator.add (processed.getReadPointer (0), bypassedL, numSamples);
+    };
 
     if (countdown > 0)
     {
@@ -100,7 +115,7 @@ void TavlinAudioProcessor::runLatencyMeasurement (const float* processed, const 
         }
         else
         {
-            const auto [mostLikely, average] = latencyEstimator.add (processed, bypassed, numSamples);
+            const auto [mostLikely, average] = addBoth();
             latestMostLikelyLatency.store (mostLikely, std::memory_order_relaxed);
             latestAverageLatency.store (average, std::memory_order_relaxed);
 
@@ -111,6 +126,7 @@ void TavlinAudioProcessor::runLatencyMeasurement (const float* processed, const 
                 if (! measurementPhase.fineSeen)
                 {
                     latencyEstimator.swtichToFineMode (mostLikely);
+                    latencyEstimatorRight.swtichToFineMode (latencyEstimatorRight.getMostLikelyLatency());
                     measurementPhase.fineSeen = true;
                     parameters.usedRoughLatencyOffset = mostLikely;
                 }
@@ -126,7 +142,9 @@ void TavlinAudioProcessor::runLatencyMeasurement (const float* processed, const 
         return;
     }
 
-    const auto [mostLikely, average] = latencyEstimator.add (processed, bypassed, numSamples);
+    // Between measurements only the left channel tracks: the right one's result is taken when
+    // a measurement ends, and tracking it too would double the idle cost.
+    const auto [mostLikely, average] = latencyEstimator.add (processed.getReadPointer (0), bypassedL, numSamples);
     latestAverageLatency.store (average, std::memory_order_relaxed);
 
     if (latencyEstimator.getTotal() >= 1.0 * sampleRate)
@@ -136,13 +154,41 @@ void TavlinAudioProcessor::runLatencyMeasurement (const float* processed, const 
     {
         debugLine ("Finish");
         measurementPhase.finished = true;
-        parameters.usedLatency = mostLikely;
-        delayLine.setDelay (delayForLatency (mostLikely));
+        finishLatencyMeasurement (mostLikely, stereo);
     }
     else if (latencyEstimator.getTotal() > 4.0 * sampleRate)
     {
         latencyEstimator.resetCounterOnly();
+        latencyEstimatorRight.resetCounterOnly();
     }
+}
+
+void TavlinAudioProcessor::finishLatencyMeasurement (int mostLikelyLeft, bool stereo)
+{
+    LatencyResult result;
+    result.stereo = stereo ? 1 : 0;
+    result.left = mostLikelyLeft;
+    result.confidenceLeft = latencyEstimator.getConfidence();
+    result.phaseLeft = latencyEstimator.getPhaseDegrees();
+    result.right = stereo ? latencyEstimatorRight.getMostLikelyLatency() : mostLikelyLeft;
+    result.confidenceRight = stereo ? latencyEstimatorRight.getConfidence() : result.confidenceLeft;
+    result.phaseRight = stereo ? latencyEstimatorRight.getPhaseDegrees() : result.phaseLeft;
+
+    if (result.confidenceLeft >= minimumConfidence)
+    {
+        result.outcome = LatencyResult::measured;
+        parameters.usedLatency = mostLikelyLeft;
+        delayLine.setDelay (delayForLatency (mostLikelyLeft));
+    }
+    else
+    {
+        // No number rather than a wrong one: the latency in use stays as it was.
+        const auto agreeing = result.confidenceLeft * (float) latencyEstimator.getEstimateCount();
+        result.outcome = (float) latencyEstimator.getOutOfRangeCount() > agreeing ? LatencyResult::outOfRange
+                                                                                 : LatencyResult::noCorrelation;
+    }
+
+    latencyResult.publish (result);
 }
 
 void TavlinAudioProcessor::feedAnalyzers (const juce::AudioBuffer<float>& processed,

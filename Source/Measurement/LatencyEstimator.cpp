@@ -8,16 +8,21 @@
 #include <cstring>
 #include <limits>
 
-LatencyEstimator::LatencyEstimator (int order)
+LatencyEstimator::LatencyEstimator (int order, bool isStaggered)
     : fftOrder (order),
       fftSize (1 << order),
+      staggered (isStaggered),
       roughA (1 << order),
       roughB (1 << order),
       histogram ((size_t) (1 << order), 0),
+      phaseCos ((size_t) (1 << order), 0.0),
+      phaseSin ((size_t) (1 << order), 0.0),
       fft (order),
       x ((size_t) (2 << order), 0.0f),
       y ((size_t) (2 << order), 0.0f),
-      z ((size_t) (2 << order), 0.0f)
+      complexFft (order),
+      analyticSpectrum ((size_t) (1 << order)),
+      analytic ((size_t) (1 << order))
 {
     reset (44100.0f);
     thread->addTimeSliceClient (&dumpWriter);
@@ -82,7 +87,7 @@ void LatencyEstimator::startRoughMode (float newSampleRate)
     clearHistogram();
 
     roughA.restart (roughInterval, 0);
-    roughB.restart (roughInterval, fftSize / 8);
+    roughB.restart (roughInterval, 0);
 
     RealtimeDebugLog::post ("Sampling Interval: ", roughInterval);
 }
@@ -124,7 +129,7 @@ void LatencyEstimator::applyReset (float newSampleRate, int length) noexcept
 
     // The first windows are taken once they can hold a hop of signal.
     stage = Stage::idle;
-    samplesSinceEstimate = 0;
+    samplesSinceEstimate = staggered ? -fftSize / 2 : 0;
     samplesInMode = 0;
 }
 
@@ -139,7 +144,7 @@ void LatencyEstimator::applyFineMode (int roughLatency) noexcept
     // of the previous mode would land on the wrong grid.
     stage = Stage::idle;
     samplesInMode = 0;
-    samplesSinceEstimate = getEstimateHop();
+    samplesSinceEstimate = getEstimateHop() - (staggered ? fftSize / 2 : 0);
 }
 
 void LatencyEstimator::serveRequests() noexcept
@@ -166,26 +171,46 @@ void LatencyEstimator::serveRequests() noexcept
 void LatencyEstimator::clearHistogram() noexcept
 {
     std::fill (histogram.begin(), histogram.end(), (uint64_t) 0);
+    std::fill (phaseCos.begin(), phaseCos.end(), 0.0);
+    std::fill (phaseSin.begin(), phaseSin.end(), 0.0);
     mostLikelyLatency.store (0);
     mostLikelyIndex = gridIndexOf (0);
     estimateCount.store (0);
+    outOfRangeCount.store (0);
+    mostLikelyCount.store (0);
+    phaseDegrees.store (0.0f);
+}
+
+float LatencyEstimator::getConfidence() const noexcept
+{
+    // Read on other threads while add() runs: a torn pair is at worst one estimate off.
+    const auto count = estimateCount.load (std::memory_order_relaxed);
+    const auto agreeing = mostLikelyCount.load (std::memory_order_relaxed);
+    return count > 0 ? juce::jlimit (0.0f, 1.0f, (float) agreeing / (float) count) : 0.0f;
+}
+
+int LatencyEstimator::getLargestLag() const noexcept
+{
+    const auto step = (int64_t) interval.load();
+    const auto base = (int64_t) fineOffset.load();
+    const auto largest = step * (fftSize / 2 - lagsBelowOffset (fftSize)) + base;
+    return (int) juce::jlimit ((int64_t) std::numeric_limits<int>::min(), (int64_t) std::numeric_limits<int>::max(), largest);
 }
 
 int LatencyEstimator::gridIndexOf (int64_t value) const noexcept
 {
     const auto step = (int64_t) interval.load();
-    const auto offset = (int64_t) fineOffset.load() + fftSize / 8;
-    const auto distance = value - offset;
+    const auto distance = value - (int64_t) fineOffset.load();
 
     if (distance % step != 0)
         return -1;
 
-    const auto k = distance / step;
+    const auto k = distance / step + lagsBelowOffset (fftSize);
 
-    if (k < -fftSize / 2 || k >= fftSize / 2)
+    if (k < 0 || k > fftSize / 2)
         return -1;
 
-    return (int) (k + fftSize / 2);
+    return (int) k;
 }
 
 //==============================================================================
@@ -279,7 +304,7 @@ void LatencyEstimator::advanceEstimate (int numSamples) noexcept
     }
 
     // Short blocks take one stage each and still finish an estimate well within its hop.
-    const auto spread = (int64_t) numSamples * 3 <= hop;
+    const auto spread = (int64_t) numSamples * 4 <= hop;
 
     while (stage != Stage::idle)
     {
@@ -306,7 +331,12 @@ void LatencyEstimator::runStage() noexcept
             break;
 
         case Stage::correlation:
-            correlateAndCount();
+            correlate();
+            stage = Stage::peak;
+            break;
+
+        case Stage::peak:
+            findPeakAndCount();
             stage = Stage::idle;
             break;
 
@@ -317,26 +347,36 @@ void LatencyEstimator::runStage() noexcept
 
 void LatencyEstimator::takeWindows() noexcept
 {
+    // x: the newest half window of A (zeros after it); y: a whole window of B that ends
+    // `lead` before A's. A lag D then peaks at k = D - lead - N/2 (as I x k in rough mode),
+    // k in [-N/2, 0], without wrapping. A negative lead moves A's window back instead.
     const auto n = fftSize;
+    const auto below = lagsBelowOffset (n);
     windowStep = interval.load();
-    windowOffset = (int64_t) fineOffset.load() + n / 8;
+    windowBase = (int64_t) fineOffset.load();
+    std::fill (x.begin() + n / 2, x.end(), 0.0f);
 
     if (windowStep > 1)
     {
-        // The decimated points end on multiples of the interval, B's exactly `offset` samples
-        // before A's: the newest complete point of A and the point of B with the same number.
+        // Both decimated histories group samples alike; B ends on A's newest point and A's
+        // window ends `below` points earlier.
         const auto newest = written / windowStep;
-        roughA.copyWindow (newest, n, x.data());
+        roughA.copyWindow (newest - below, n / 2, x.data());
         roughB.copyWindow (newest, n, y.data());
         return;
     }
 
-    const auto length = (int64_t) historyLength.load();
-    copyNewest (historyA, (int) ((writePosA - 1 + length) % length), x.data());
+    const auto lead = windowBase - below;
+    const auto backA = std::max ((int64_t) 0, -lead);
+    const auto backB = backA + lead;
 
     // Any fineOffset, however large or negative, lands inside the history.
-    const auto startB = (int) ((((int64_t) writePosB - 1 - windowOffset) % length + length) % length);
-    copyNewest (historyB, startB, y.data());
+    const auto length = (int64_t) historyLength.load();
+    const auto newestBefore = [length] (int writePos, int64_t back)
+    { return (int) ((((int64_t) writePos - 1 - back) % length + length) % length); };
+
+    copyNewest (historyA, newestBefore (writePosA, backA), n / 2, x.data());
+    copyNewest (historyB, newestBefore (writePosB, backB), n, y.data());
 }
 
 int LatencyEstimator::validHistory() const noexcept
@@ -352,81 +392,88 @@ void LatencyEstimator::copyHistory (const std::vector<float>& history, int start
     std::fill_n (out + valid, count - valid, 0.0f);
 }
 
-void LatencyEstimator::copyNewest (const std::vector<float>& history, int newest, float* out) const noexcept
+void LatencyEstimator::copyNewest (const std::vector<float>& history, int newest, int count, float* out) const noexcept
 {
-    // The N samples up to and including `newest`, oldest first: at most two contiguous runs.
+    // The `count` samples up to and including `newest`, oldest first: at most two runs.
     const auto length = historyLength.load();
-    const auto oldest = newest - (fftSize - 1);
+    const auto oldest = newest - (count - 1);
 
     if (oldest >= 0)
     {
-        copyHistory (history, oldest, fftSize, out);
+        copyHistory (history, oldest, count, out);
         return;
     }
 
     const auto tail = std::min (-oldest, length);
     copyHistory (history, length - tail, tail, out);
-    copyHistory (history, 0, fftSize - tail, out + tail);
+    copyHistory (history, 0, count - tail, out + tail);
 }
 
-void LatencyEstimator::correlateAndCount() noexcept
+void LatencyEstimator::correlate() noexcept
 {
+    // The analytic correlation r + i H(r) is the inverse transform of the cross spectrum
+    // Z = X conj(Y) with the negative frequencies removed and the positive ones doubled.
     const auto n = fftSize;
 
-    // The correlation is the inverse transform of the cross spectrum Z = X conj(Y). Z is
-    // Hermitian, so for the real sequence s[m] = Re Z[m] - Im Z[m] and its forward transform S,
-    // N r[k] = Re S[k] - Im S[k] and N r[N - k] = Re S[k] + Im S[k]: a forward real transform
-    // does the inverse's work, and with the plans at hand it is the cheaper one.
-    const auto cross = [this] (int m, float& zr, float& zi)
+    for (int m = 0; m <= n / 2; ++m)
     {
         const auto xr = x[(size_t) (2 * m)], xi = x[(size_t) (2 * m + 1)];
         const auto yr = y[(size_t) (2 * m)], yi = y[(size_t) (2 * m + 1)];
-        zr = xr * yr + xi * yi;
-        zi = xi * yr - xr * yi;
-    };
-
-    float zr = 0.0f, zi = 0.0f;
-    cross (0, zr, zi);
-    z[0] = zr - zi;
-    cross (n / 2, zr, zi);
-    z[(size_t) (n / 2)] = zr - zi;
-
-    for (int m = 1; m < n / 2; ++m)
-    {
-        cross (m, zr, zi);
-        z[(size_t) m] = zr - zi;
-        z[(size_t) (n - m)] = zr + zi;
+        const auto weight = (m == 0 || m == n / 2) ? 1.0f : 2.0f;
+        analyticSpectrum[(size_t) m] = { weight * (xr * yr + xi * yi), weight * (xi * yr - xr * yi) };
     }
 
-    fft.performRealOnlyForwardTransform (z.data(), true);
+    std::fill (analyticSpectrum.begin() + n / 2 + 1, analyticSpectrum.end(), juce::dsp::Complex<float> {});
+    complexFft.perform (analyticSpectrum.data(), analytic.data(), true);
+}
 
-    // y is free now: it takes the correlation r[k], k = 0 to N - 1.
-    const auto scale = 1.0f / (float) n;
-    auto* r = y.data();
+void LatencyEstimator::findPeakAndCount() noexcept
+{
+    const auto n = fftSize;
 
-    for (int lag = 0; lag <= n / 2; ++lag)
-        r[lag] = (z[(size_t) (2 * lag)] - z[(size_t) (2 * lag + 1)]) * scale;
+    // The first lag with the largest envelope, when it exceeds the smallest normal float.
+    float best = std::numeric_limits<float>::min();
+    int peak = 0;
 
-    for (int lag = n / 2 + 1; lag < n; ++lag)
-        r[lag] = (z[(size_t) (2 * (n - lag))] + z[(size_t) (2 * (n - lag) + 1)]) * scale;
+    for (int lag = 0; lag < n; ++lag)
+    {
+        const auto value = std::norm (analytic[(size_t) lag]);
 
-    // The first lag with the largest correlation, when it exceeds the smallest normal float.
-    const auto peak = juce::FloatVectorOperations::findMaximum (r, n);
-    int k = 0;
+        if (value > best)
+        {
+            best = value;
+            peak = lag;
+        }
+    }
 
-    if (peak > std::numeric_limits<float>::min())
-        k = (int) (std::find (r, r + n, peak) - r);
+    // Windows without a common signal (one still empty) say nothing: no estimate, rather
+    // than a made-up lag that would count for the histogram.
+    if (! (best > std::numeric_limits<float>::min()))
+        return;
 
-    if (k >= n / 2)
-        k -= n;
+    estimateCount.store (estimateCount.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 
-    const auto index = k + n / 2;
-    const auto value = (int64_t) windowStep * k + windowOffset;
+    // Lags 1 to N/2 - 1 are where a half window that is only partly inside the other lands.
+    if (peak > 0 && peak < n / 2)
+    {
+        outOfRangeCount.store (outOfRangeCount.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        return;
+    }
+
+    const auto index = (peak == 0 ? n : peak) - n / 2;
+    const auto value = (int64_t) windowStep * (index - lagsBelowOffset (n)) + windowBase;
     const auto v = (int) juce::jlimit ((int64_t) std::numeric_limits<int>::min(), (int64_t) std::numeric_limits<int>::max(), value);
 
     average.add ((double) v);
     ++histogram[(size_t) index];
-    estimateCount.store (estimateCount.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+
+    const auto phasor = analytic[(size_t) peak];
+    const auto magnitude = std::abs (phasor);
+    if (magnitude > 0.0f)
+    {
+        phaseCos[(size_t) index] += (double) (phasor.real() / magnitude);
+        phaseSin[(size_t) index] += (double) (phasor.imag() / magnitude);
+    }
 
     const auto countOfMostLikely = mostLikelyIndex >= 0 ? histogram[(size_t) mostLikelyIndex] : (uint64_t) 0;
 
@@ -434,6 +481,13 @@ void LatencyEstimator::correlateAndCount() noexcept
     {
         mostLikelyLatency.store (v);
         mostLikelyIndex = index;
+    }
+
+    if (index == mostLikelyIndex)
+    {
+        mostLikelyCount.store ((int) histogram[(size_t) index], std::memory_order_relaxed);
+        const auto degrees = std::atan2 (phaseSin[(size_t) index], phaseCos[(size_t) index]) * 180.0 / juce::MathConstants<double>::pi;
+        phaseDegrees.store ((float) degrees, std::memory_order_relaxed);
     }
 }
 

@@ -19,10 +19,17 @@
     Modes: plain after reset(), rough after startRoughMode() (decimated, about one second of
     lag either way), fine after swtichToFineMode() (full resolution around a rough value).
 
+    The lag is taken where the envelope of the analytic cross-correlation peaks, and the phase
+    there is kept with it: an inverted chain (phase near 180 degrees) or an all-pass phase
+    rotator is found at its true lag, with its polarity or rotation as a result. The newest
+    half window of the processed signal is searched in a whole window of the bypassed one, so
+    the correlation never wraps: a peak outside the searched lags means the lag is out of
+    range, and such an estimate is counted but never enters the histogram.
+
     Estimates are made once per hop of accepted samples, whatever the block size, so the
     histogram counts estimates per time and a pair that only tracks costs little. One estimate
-    is three stages (windows and the first transform, the second transform, the cross
-    spectrum with the inverse transform and the peak); blocks short enough to fit all three
+    is four stages (windows and the first transform, the second transform, the cross
+    spectrum with the inverse transform, the peak); blocks short enough to fit all four
     within a hop run one stage each, so no single small block carries a whole estimate.
 
     Thread rules: add(), startRoughMode(), resetCounterOnly() and dump() belong to the audio
@@ -32,7 +39,9 @@
 class LatencyEstimator
 {
 public:
-    explicit LatencyEstimator (int fftOrder);
+    /** A staggered estimator takes its windows half a hop after an unstaggered one fed the
+        same blocks, so two of them side by side never run their stages in the same block. */
+    explicit LatencyEstimator (int fftOrder, bool staggered = false);
     virtual ~LatencyEstimator();
 
     /** Any thread. Queues a return to the plain mode with cleared histories and counters.
@@ -71,8 +80,25 @@ public:
         or while add() cannot run. */
     int getEstimateHop() const noexcept;
 
-    /** Estimates counted since the histogram was last cleared. */
+    /** Estimates counted since the histogram was last cleared, out-of-range ones included. */
     int getEstimateCount() const noexcept { return estimateCount.load (std::memory_order_relaxed); }
+
+    /** Estimates since the histogram was last cleared whose peak lay outside the searched lags. */
+    int getOutOfRangeCount() const noexcept { return outOfRangeCount.load (std::memory_order_relaxed); }
+
+    /** Share of all estimates since the histogram was cleared that agree with the most likely
+        latency, 0 to 1; 0 before the first estimate. */
+    float getConfidence() const noexcept;
+
+    /** Phase of the correlation at the most likely latency, averaged over its estimates, in
+        degrees (-180 to 180): near 0 for a plain chain, near +-180 for an inverted one. */
+    float getPhaseDegrees() const noexcept { return phaseDegrees.load (std::memory_order_relaxed); }
+
+    /** Lags searched below the fine offset (and below 0 in rough mode), in steps of the interval. */
+    static constexpr int lagsBelowOffset (int fftSize) noexcept { return fftSize / 32; }
+
+    /** The largest latency the current mode can find (rough mode: its whole range). */
+    int getLargestLag() const noexcept;
 
     /** Audio thread. Copies both histories into preallocated storage and leaves writing
         "dump.csv" (current directory, "%e\t%e\n" per index, storage order) to the measurement
@@ -101,7 +127,8 @@ private:
         idle,
         windows,
         secondTransform,
-        correlation
+        correlation,
+        peak
     };
 
     int historyLengthFor (float rate) const noexcept;
@@ -115,13 +142,15 @@ private:
     void takeWindows() noexcept;
     int validHistory() const noexcept;
     void copyHistory (const std::vector<float>& history, int start, int count, float* out) const noexcept;
-    void copyNewest (const std::vector<float>& history, int newest, float* out) const noexcept;
-    void correlateAndCount() noexcept;
+    void copyNewest (const std::vector<float>& history, int newest, int count, float* out) const noexcept;
+    void correlate() noexcept;
+    void findPeakAndCount() noexcept;
     int gridIndexOf (int64_t value) const noexcept;
     void writeDumpFile();
 
     const int fftOrder;
     const int fftSize;
+    const bool staggered;
     const float rangeSeconds = 1.0f;
     const float thres = (float) 1.0e-5;
 
@@ -137,12 +166,13 @@ private:
     int samplesSinceEstimate = 0;
     int64_t samplesInMode = 0;                  // accepted since the last reset or fine switch
     Stage stage = Stage::idle;
-    int windowStep = 1;                         // interval and offset the pending windows were taken with
-    int64_t windowOffset = 0;
+    int windowStep = 1;                         // interval and fine offset the pending windows were taken with
+    int64_t windowBase = 0;
 
-    // One counter per lag the current mode can report (I x k + offset, k in [-N/2, N/2)):
-    // a new estimate value never allocates.
+    // One counter per lag the current mode can report (I x (k - N/32) + fine offset, k in
+    // [0, N/2]), with the sums of the unit phasors seen there: a new estimate never allocates.
     std::vector<uint64_t> histogram;
+    std::vector<double> phaseCos, phaseSin;
     int mostLikelyIndex = -1;                   // grid index of mostLikelyLatency, -1 when off the grid
     std::atomic<int> mostLikelyLatency { 0 };
     MovingAverage average;
@@ -151,9 +181,16 @@ private:
     std::atomic<int> fineOffset { 0 };
     std::atomic<int> total { 0 };
     std::atomic<int> estimateCount { 0 };
+    std::atomic<int> outOfRangeCount { 0 };
+    std::atomic<int> mostLikelyCount { 0 };     // estimates that agree with mostLikelyLatency
+    std::atomic<float> phaseDegrees { 0.0f };
 
     RealtimeFFT fft; // the audio thread runs it: no heap traffic per transform
-    std::vector<float> x, y, z;
+    std::vector<float> x, y;
+    // The analytic correlation: its spectrum and its values; the complex out-of-place
+    // transform does not touch the heap.
+    juce::dsp::FFT complexFft;
+    std::vector<juce::dsp::Complex<float>> analyticSpectrum, analytic;
 
     std::atomic<bool> counterResetRequest { false };
     std::atomic<uint32_t> modeRequests { 0 };

@@ -242,8 +242,8 @@ TEST_F (FineModeEstimator, RequestsFromAnotherThreadAreServedByTheNextAdd)
     estimator.add (signal.processed + length / 2, signal.bypassed + length / 2, blockSize);
     EXPECT_EQ (estimator.getFineOffset(), 200);
 
-    // The histories stay, so the first fine estimate starts at once and ends within its three stages.
-    feedRange (estimator, signal.processed, signal.bypassed, length / 2 + blockSize, length / 2 + 3 * blockSize);
+    // The histories stay, so the first fine estimate starts at once and ends within its four stages.
+    feedRange (estimator, signal.processed, signal.bypassed, length / 2 + blockSize, length / 2 + 4 * blockSize);
     EXPECT_EQ (estimator.getMostLikelyLatency(), 250);
 
     std::thread ([this] { estimator.reset (44100.0f); }).join();
@@ -300,9 +300,16 @@ TEST_P (FineOffsetOutsideTheHistory, StaysOnTheGridAroundTheOffset)
     estimator.swtichToFineMode (offset);
     const auto result = feedRange (estimator, signal.processed, signal.bypassed, 0, 8 * blockSize);
 
+    // Windows that hold no signal yet give no estimate at all.
+    if (estimator.getEstimateCount() == 0)
+    {
+        EXPECT_EQ (result.first, 0);
+        return;
+    }
+
     const auto limit = [] (int64_t v) { return juce::jlimit ((int64_t) std::numeric_limits<int>::min(), (int64_t) std::numeric_limits<int>::max(), v); };
-    EXPECT_GE (result.first, limit ((int64_t) offset + 512 - 2048));
-    EXPECT_LE (result.first, limit ((int64_t) offset + 512 + 2047));
+    EXPECT_GE (result.first, limit ((int64_t) offset - 128));
+    EXPECT_LE (result.first, limit ((int64_t) offset + 1920));
 }
 
 INSTANTIATE_TEST_SUITE_P (Offsets, FineOffsetOutsideTheHistory,

@@ -81,7 +81,11 @@ SoloImpulseResponse soloImpulseResponse (const juce::String& uri, const std::vec
 
         instance->processBlock (buffer, midi);
         for (int i = 0; i < block && (int) result.samples.size() < length; ++i)
+        {
             result.samples.push_back (buffer.getSample (0, i));
+            if (instance->getTotalNumOutputChannels() > 1)
+                result.right.push_back (buffer.getSample (1, i));
+        }
     }
 
     instance->releaseResources();
@@ -98,8 +102,14 @@ std::vector<double> periodic (const std::vector<double>& h, int offset, int n)
 
 std::vector<std::complex<double>> fftDouble (const std::vector<double>& x)
 {
-    const auto n = x.size();
     std::vector<std::complex<double>> a (x.begin(), x.end());
+    fftInPlace (a);
+    return a;
+}
+
+void fftInPlace (std::vector<std::complex<double>>& a)
+{
+    const auto n = a.size();
 
     for (size_t i = 1, j = 0; i < n; ++i)
     {
@@ -127,6 +137,4 @@ std::vector<std::complex<double>> fftDouble (const std::vector<double>& x)
             }
         }
     }
-
-    return a;
 }

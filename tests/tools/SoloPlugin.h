@@ -10,6 +10,7 @@
 struct SoloImpulseResponse
 {
     std::vector<double> samples; // channel 0, from the impulse on
+    std::vector<double> right;   // channel 1 likewise, empty for a mono plug-in
     int reportedLatency = 0;
 };
 
@@ -24,3 +25,6 @@ std::vector<double> periodic (const std::vector<double>& h, int offset, int n);
 
 /** Transform of a real sequence whose length is a power of two, in double precision. */
 std::vector<std::complex<double>> fftDouble (const std::vector<double>& x);
+
+/** Forward transform of a complex sequence whose length is a power of two, in place. */
+void fftInPlace (std::vector<std::complex<double>>& a);

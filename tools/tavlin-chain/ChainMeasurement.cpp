@@ -55,6 +55,11 @@ public:
         {
             input.fill (inPointers.data(), options.numChannels, options.blockSize);
 
+            if (collectNull)
+                for (const auto& channel : in)
+                    for (auto sample : channel)
+                        inputEnergy += (double) sample * sample;
+
             // A block that serves "Latency Correction" or runs within its countdown measures.
             auto& post = harness.getPost();
             auto& cost = post.startMeasurementRequest.load() || post.measurementCountdown.load() > 0 ? measuring : tracking;
@@ -78,10 +83,19 @@ public:
         }
     }
 
+    /** Starts a new listening to the difference. */
+    void startNull()
+    {
+        collectNull = true;
+        exact = true;
+        processedEnergy = differenceEnergy = inputEnergy = 0.0;
+    }
+
     bool collectNull = false;
     bool exact = true;
     double processedEnergy = 0.0;
     double differenceEnergy = 0.0;
+    double inputEnergy = 0.0;
     int64_t processedFrames = 0;
 
     /** Time spent in one phase of the pair's work, with and without the chain. */
@@ -124,7 +138,7 @@ constexpr double gainMatchSeconds = 3.2;
 ChainReport measureChain (PluginChain& chain, InputSignal& input, const ChainOptions& options, ProgressBar& progress)
 {
     const auto maxLatencySeconds = TavlinAudioProcessor::maxLatencySeconds;
-    const auto plannedSeconds = settleSeconds + measurementSeconds + options.durationSeconds + gainMatchSeconds + 0.5;
+    const auto plannedSeconds = settleSeconds + measurementSeconds + 2.0 * options.durationSeconds + gainMatchSeconds + 0.5;
     Session session (chain, input, options, plannedSeconds * options.sampleRate, progress);
     auto& harness = session.harness;
     auto& post = harness.getPost();
@@ -137,6 +151,8 @@ ChainReport measureChain (PluginChain& chain, InputSignal& input, const ChainOpt
     report.numChannels = options.numChannels;
 
     harness.prepare();
+    // The same measurement noise on every run, so that a run can be repeated exactly.
+    harness.getPre().noiseRandom.setSeed (0x7a71);
     report.paired = harness.pair();
     if (! report.paired)
         throw ChainError (ChainError::run, "the pre and post instances did not pair");
@@ -145,40 +161,66 @@ ChainReport measureChain (PluginChain& chain, InputSignal& input, const ChainOpt
     session.run (settleSeconds, "settling");
     harness.pressLatencyCorrection();
     session.run (measurementSeconds, "latency correction");
-    report.measuredLatency = post.parameters.usedLatency;
+    report.takeLatency (post);
+    report.reportedLatency = chain.getReportedLatency();
+
+    const auto finish = [&]
+    {
+        const auto& measuring = session.measuring;
+        const auto& tracking = session.tracking;
+        const auto seconds = [&] (const Session::Cost& cost) { return (double) cost.frames / options.sampleRate; };
+        const auto pairTicks = [] (const Session::Cost& cost) { return std::max ((int64_t) 0, cost.ticks - cost.chainTicks); };
+
+        report.audioSeconds = (double) session.processedFrames / options.sampleRate;
+        report.pairRealtimeFactor = realtimeFactor (report.audioSeconds, pairTicks (measuring) + pairTicks (tracking));
+        report.chainRealtimeFactor = realtimeFactor (report.audioSeconds, measuring.chainTicks + tracking.chainTicks);
+        report.measuringSeconds = seconds (measuring);
+        report.pairMeasuringRealtimeFactor = realtimeFactor (seconds (measuring), pairTicks (measuring));
+        report.pairTrackingRealtimeFactor = realtimeFactor (seconds (tracking), pairTicks (tracking));
+
+        progress.finish();
+        return report;
+    };
+
+    // No number to align by: nothing after this would mean anything.
+    if (! report.measured())
+        return finish();
+
+    // An inverted chain nulls once the user presses the phase-invert control.
+    report.phaseInverted = LatencyResult::isInverted (report.latency.phaseLeft);
+    post.parameters.phaseInvert = report.phaseInverted;
 
     // The difference needs the delayed path filled before it can null.
     post.parameters.outMixMode = OutDifference;
     const auto fillSeconds = juce::jlimit (0.0, maxLatencySeconds, report.measuredLatency / options.sampleRate);
     session.run (fillSeconds + 0.1, "aligning");
 
-    session.collectNull = true;
-    session.run (options.durationSeconds, "listening to the difference");
-    session.collectNull = false;
-    report.nullExact = session.exact;
-    report.nullDepthDb = session.exact ? -300.0 : nullDepthDb (session.differenceEnergy, session.processedEnergy);
+    const auto listen = [&] (bool& exact, double& depthDb, const char* phase)
+    {
+        session.startNull();
+        session.run (options.durationSeconds, phase);
+        session.collectNull = false;
+        exact = session.exact;
+        depthDb = session.exact ? -300.0 : nullDepthDb (session.differenceEnergy, session.processedEnergy);
+    };
+
+    listen (report.nullExact, report.nullDepthDb, "listening to the difference");
+    report.inputSilent = session.inputEnergy <= 0.0;
+    report.outputSilent = session.processedEnergy <= 0.0;
 
     post.parameters.outMixMode = OutSelect;
+    post.gainMatchUpdated.store (false);
     harness.pressMatchGain();
     session.run (gainMatchSeconds, "matching gain");
+    report.gainMeasured = post.gainMatchUpdated.exchange (false);
     report.gainTargetIsProcessed = post.parameters.gainMatchTargetIsPost;
     report.passGain = post.parameters.passGain;
     report.bypassGain = post.parameters.bypassGain;
+    report.gainLimitReached = report.gainMeasured && post.gainMatchLimitReached.load();
+    report.gainUnlimitedDb = post.gainMatchUnlimitedDb.load();
 
-    report.reportedLatency = chain.getReportedLatency();
+    post.parameters.outMixMode = OutDifference;
+    listen (report.matchedNullExact, report.matchedNullDepthDb, "listening to the matched difference");
 
-    const auto& measuring = session.measuring;
-    const auto& tracking = session.tracking;
-    const auto seconds = [&] (const Session::Cost& cost) { return (double) cost.frames / options.sampleRate; };
-    const auto pairTicks = [] (const Session::Cost& cost) { return std::max ((int64_t) 0, cost.ticks - cost.chainTicks); };
-
-    report.audioSeconds = (double) session.processedFrames / options.sampleRate;
-    report.pairRealtimeFactor = realtimeFactor (report.audioSeconds, pairTicks (measuring) + pairTicks (tracking));
-    report.chainRealtimeFactor = realtimeFactor (report.audioSeconds, measuring.chainTicks + tracking.chainTicks);
-    report.measuringSeconds = seconds (measuring);
-    report.pairMeasuringRealtimeFactor = realtimeFactor (seconds (measuring), pairTicks (measuring));
-    report.pairTrackingRealtimeFactor = realtimeFactor (seconds (tracking), pairTicks (tracking));
-
-    progress.finish();
-    return report;
+    return finish();
 }

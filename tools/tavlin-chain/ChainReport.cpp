@@ -1,6 +1,10 @@
 #include "ChainReport.h"
 
+#include "Core/PluginProcessor.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cmath>
 
 namespace
 {
@@ -38,11 +42,116 @@ juce::var chainJson (const juce::StringArray& chain)
 
 juce::String nullDepth (bool exact, double depthDb)
 {
-    return exact ? juce::String ("exact (bit-identical difference)") : juce::String (depthDb, 1) + " dB";
+    return exact ? juce::String ("exact (bit-identical difference)") : fixed (depthDb, 1) + " dB";
+}
+
+juce::String fixed (double value, int decimals)
+{
+    const auto scale = std::pow (10.0, decimals);
+    const auto rounded = std::round (value * scale) / scale;
+    return juce::String (rounded == 0.0 ? 0.0 : rounded, decimals);
 }
 } // namespace ReportText
 
+using ReportText::fixed;
 using ReportText::row;
+
+namespace
+{
+/** A JSON figure rounded to `decimals`, never negative zero. */
+juce::var rounded (double value, int decimals)
+{
+    const auto scale = std::pow (10.0, decimals);
+    const auto r = std::round (value * scale) / scale;
+    return r == 0.0 ? 0.0 : r;
+}
+
+juce::String outcomeName (LatencyResult::Outcome outcome)
+{
+    switch (outcome)
+    {
+        case LatencyResult::measured: return "measured";
+        case LatencyResult::outOfRange: return "outOfRange";
+        case LatencyResult::noCorrelation: return "noCorrelation";
+        case LatencyResult::none: break;
+    }
+    return "none";
+}
+
+juce::String percent (float share)
+{
+    return juce::String (juce::roundToInt (100.0f * share)) + " %";
+}
+} // namespace
+
+void RunFacts::takeLatency (const TavlinAudioProcessor& post)
+{
+    measuredLatency = post.parameters.usedLatency;
+    while (! post.latencyResult.tryRead (latency))
+    {
+    }
+}
+
+bool RunFacts::measured() const
+{
+    const auto minimum = TavlinAudioProcessor::minimumConfidence;
+    return latency.outcome == LatencyResult::measured && (latency.stereo == 0 || latency.confidenceRight >= minimum);
+}
+
+juce::String RunFacts::cannotMeasureReason() const
+{
+    if (measured())
+        return {};
+
+    switch (latency.outcome)
+    {
+        case LatencyResult::none:
+            return "no measurement finished";
+        case LatencyResult::outOfRange:
+            return "out of range: the output follows the input only at a lag beyond the about 1 s that a "
+                   "measurement covers; shorten the chain's delay (or measure its parts one by one)";
+        case LatencyResult::noCorrelation:
+            return "no correlated signal: no lag stands out between the chain's input and output (silent, "
+                   "unrelated or changed beyond recognition); make sure the chain passes the measurement noise, "
+                   "for example with its mix at dry or its drive low";
+        case LatencyResult::measured:
+            break;
+    }
+
+    return "no correlated signal on the right channel (" + percent (latency.confidenceRight)
+           + " of its estimates agree); make sure the chain passes audio on both channels";
+}
+
+juce::String RunFacts::polarityOf (float phaseDegrees)
+{
+    if (std::abs (phaseDegrees) <= 10.0f)
+        return "normal";
+    if (std::abs (phaseDegrees) >= 170.0f)
+        return "inverted";
+    return "phase rotated by " + fixed (phaseDegrees, 0) + " degrees";
+}
+
+juce::String RunFacts::latencyRows (const juce::String& measuredSuffix) const
+{
+    juce::String text;
+
+    if (! measured())
+        return row ("latency", "CANNOT MEASURE, " + cannotMeasureReason() + "; reported " + juce::String (reportedLatency) + " samples");
+
+    text << row ("latency", "measured " + juce::String (measuredLatency) + " samples" + measuredSuffix + ", reported "
+                                + juce::String (reportedLatency) + " samples" + (latencyMismatch() ? "  MISMATCH" : ""));
+
+    if (latency.stereo != 0)
+        text << row ("channels", "left " + juce::String (latency.left) + ", right " + juce::String (latency.right) + " samples"
+                                     + (latency.channelsDiffer() ? "  CHANNELS DIFFER (aligned by the left)" : ""));
+
+    const auto left = polarityOf (latency.phaseLeft);
+    const auto right = polarityOf (latency.phaseRight);
+    text << row ("polarity", latency.stereo == 0 || left == right ? left : "left " + left + ", right " + right);
+    text << row ("confidence", latency.stereo == 0 ? percent (latency.confidenceLeft)
+                                                   : "left " + percent (latency.confidenceLeft) + ", right " + percent (latency.confidenceRight));
+    return text;
+}
 
 double ChainReport::gainMatchDb() const
 {
@@ -57,12 +166,32 @@ juce::String ChainReport::toTable() const
     text << row ("signal", signal + ", " + juce::String (sampleRate, 0) + " Hz, block " + juce::String (blockSize) + ", "
                                + juce::String (numChannels) + (numChannels == 1 ? " channel" : " channels"));
     text << row ("pairing", paired ? "connected" : "NOT CONNECTED");
-    text << row ("latency", "measured " + juce::String (measuredLatency) + " samples, reported "
-                                + juce::String (reportedLatency) + " samples"
-                                + (latencyMismatch() ? "  MISMATCH" : ""));
-    text << row ("null depth", ReportText::nullDepth (nullExact, nullDepthDb));
-    text << row ("gain match", juce::String (gainMatchDb(), 2) + " dB on the "
-                                   + (gainTargetIsProcessed ? "processed" : "bypassed") + " signal");
+    text << latencyRows();
+
+    if (inputSilent)
+        text << row ("warning", "the input is silent: null depth and gain match have nothing to measure");
+    else if (outputSilent)
+        text << row ("warning", "the chain's output is silent");
+
+    if (! measured())
+        return text;
+
+    if (inputSilent || outputSilent)
+    {
+        text << row ("null depth", "not measured (no signal)");
+    }
+    else
+    {
+        text << row ("null depth", "raw " + ReportText::nullDepth (nullExact, nullDepthDb) + ", after gain match "
+                                       + ReportText::nullDepth (matchedNullExact, matchedNullDepthDb)
+                                       + (phaseInverted ? ", with the phase inverted" : ""));
+    }
+
+    if (! gainMeasured)
+        text << row ("gain match", "not measured (no signal)");
+    else
+        text << row ("gain match", fixed (gainMatchDb(), 2) + " dB on the " + (gainTargetIsProcessed ? "processed" : "bypassed") + " signal"
+                                       + (gainLimitReached ? "  LIMIT REACHED, the levels differ by " + fixed (gainUnlimitedDb, 2) + " dB" : ""));
     text << row ("real-time factor", "pair " + factor (pairRealtimeFactor) + ", chain " + factor (chainRealtimeFactor)
                                          + " (" + juce::String (audioSeconds, 1) + " s of audio)");
     text << row ("", "pair measuring " + factor (pairMeasuringRealtimeFactor) + " (" + juce::String (measuringSeconds, 1)
@@ -79,11 +208,26 @@ void RunFacts::addJson (juce::DynamicObject& root) const
     root.setProperty ("channels", numChannels);
     root.setProperty ("paired", paired);
 
-    auto* latency = new juce::DynamicObject();
-    latency->setProperty ("measured", measuredLatency);
-    latency->setProperty ("reported", reportedLatency);
-    latency->setProperty ("mismatch", latencyMismatch());
-    root.setProperty ("latency", juce::var (latency));
+    auto* json = new juce::DynamicObject();
+    const auto ok = measured();
+    json->setProperty ("measured", ok ? juce::var (measuredLatency) : juce::var());
+    json->setProperty ("reported", reportedLatency);
+    json->setProperty ("mismatch", latencyMismatch());
+    json->setProperty ("outcome", ok ? juce::String ("measured") : outcomeName (latency.outcome == LatencyResult::measured ? LatencyResult::noCorrelation : latency.outcome));
+    if (! ok)
+        json->setProperty ("reason", cannotMeasureReason());
+
+    json->setProperty ("left", ok ? juce::var (latency.left) : juce::var());
+    json->setProperty ("right", ok && latency.stereo != 0 ? juce::var (latency.right) : juce::var());
+    json->setProperty ("channelsDiffer", ok && latency.channelsDiffer());
+    // Without a lag the phase there means nothing either.
+    json->setProperty ("phaseLeftDegrees", ok ? rounded (latency.phaseLeft, 1) : juce::var());
+    json->setProperty ("phaseRightDegrees", ok ? rounded (latency.phaseRight, 1) : juce::var());
+    json->setProperty ("polarityLeft", ok ? juce::var (polarityOf (latency.phaseLeft)) : juce::var());
+    json->setProperty ("polarityRight", ok ? juce::var (polarityOf (latency.phaseRight)) : juce::var());
+    json->setProperty ("confidenceLeft", rounded (latency.confidenceLeft, 3));
+    json->setProperty ("confidenceRight", rounded (latency.confidenceRight, 3));
+    root.setProperty ("latency", juce::var (json));
 }
 
 juce::String ChainReport::toJson() const
@@ -91,13 +235,26 @@ juce::String ChainReport::toJson() const
     auto* root = new juce::DynamicObject();
     addJson (*root);
 
-    root->setProperty ("nullDepthDb", nullExact ? juce::var ("exact") : juce::var (nullDepthDb));
+    const auto hasNull = measured() && ! inputSilent && ! outputSilent;
+    root->setProperty ("nullDepthDb", ! hasNull ? juce::var() : nullExact ? juce::var ("exact") : rounded (nullDepthDb, 2));
+    root->setProperty ("nullDepthMatchedDb", ! hasNull ? juce::var() : matchedNullExact ? juce::var ("exact") : rounded (matchedNullDepthDb, 2));
+    root->setProperty ("phaseInverted", phaseInverted);
+
+    juce::Array<juce::var> warnings;
+    if (inputSilent)
+        warnings.add ("silentInput");
+    if (outputSilent)
+        warnings.add ("silentOutput");
+    root->setProperty ("warnings", warnings);
 
     auto* gain = new juce::DynamicObject();
     gain->setProperty ("target", gainTargetIsProcessed ? "processed" : "bypassed");
-    gain->setProperty ("gainDb", gainMatchDb());
+    gain->setProperty ("measured", gainMeasured);
+    gain->setProperty ("gainDb", gainMeasured ? rounded (gainMatchDb(), 3) : juce::var());
     gain->setProperty ("passGain", passGain);
     gain->setProperty ("bypassGain", bypassGain);
+    gain->setProperty ("limitReached", gainLimitReached);
+    gain->setProperty ("unlimitedDb", gainMeasured ? rounded (gainUnlimitedDb, 3) : juce::var());
     root->setProperty ("gainMatch", juce::var (gain));
 
     auto* cost = new juce::DynamicObject();

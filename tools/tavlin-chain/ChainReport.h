@@ -1,6 +1,10 @@
 #pragma once
 
+#include "Core/LatencyResult.h"
+
 #include <juce_core/juce_core.h>
+
+class TavlinAudioProcessor;
 
 /** Pieces both reports print. */
 namespace ReportText
@@ -10,6 +14,9 @@ juce::String row (const juce::String& name, const juce::String& value);
 juce::String chainRows (const juce::StringArray& chain);
 juce::var chainJson (const juce::StringArray& chain);
 juce::String nullDepth (bool exact, double depthDb);
+
+/** A figure with fixed decimals that never reads "-0.00": a value that rounds to zero is 0. */
+juce::String fixed (double value, int decimals);
 } // namespace ReportText
 
 /** What every run states first: the chain, the signal, the pairing and the latency. */
@@ -24,7 +31,25 @@ struct RunFacts
     bool paired = false;
     int measuredLatency = 0;
     int reportedLatency = 0;
-    bool latencyMismatch() const { return measuredLatency != reportedLatency; }
+    bool latencyMismatch() const { return measured() && measuredLatency != reportedLatency; }
+
+    /** Both channels, their phase and confidence, as the post instance found them. */
+    LatencyResult latency;
+
+    /** Takes the post instance's latency in use and its last measurement. */
+    void takeLatency (const TavlinAudioProcessor& post);
+
+    /** Whether every measured channel gave a confident number. */
+    bool measured() const;
+
+    /** Why there is no number, with what to do about it; empty when measured. */
+    juce::String cannotMeasureReason() const;
+
+    /** "normal", "inverted", or the rotation of an all-pass chain, per channel. */
+    static juce::String polarityOf (float phaseDegrees);
+
+    /** The readable rows about the latency, shared by every report. */
+    juce::String latencyRows (const juce::String& measuredSuffix = {}) const;
 
     /** Adds "chain", "signal", "sampleRate", "blockSize", "channels", "paired" and "latency". */
     void addJson (juce::DynamicObject& root) const;
@@ -36,6 +61,17 @@ struct ChainReport : RunFacts
 
     bool nullExact = false;
     double nullDepthDb = 0.0; // difference RMS relative to the processed RMS
+    bool phaseInverted = false; // the phase-invert control was on for the difference
+
+    // The difference again, once the gains match.
+    bool matchedNullExact = false;
+    double matchedNullDepthDb = 0.0;
+
+    bool inputSilent = false;
+    bool outputSilent = false;
+    bool gainMeasured = false;   // the gain match found signal and set its gains
+    bool gainLimitReached = false;
+    double gainUnlimitedDb = 0.0;
 
     bool gainTargetIsProcessed = true;
     double passGain = 1.0;

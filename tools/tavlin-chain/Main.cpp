@@ -71,6 +71,13 @@ int run (const juce::StringArray& arguments)
 
     const auto report = measureChain (*chain, *input, options, progress);
     std::cout << (options.json ? report.toJson() + "\n" : report.toTable());
+
+    if (! report.measured())
+    {
+        std::cerr << "tavlin-chain: cannot measure: " << report.cannotMeasureReason() << "\n";
+        return ChainError::run;
+    }
+
     return 0;
 }
 } // namespace

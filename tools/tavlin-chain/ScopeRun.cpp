@@ -223,7 +223,7 @@ ScopeReport runScopeAnalysis (PluginChain& chain, InputSignal& input, const Chai
     harness.pressLatencyCorrection();
     progress.update (0.05, "latency correction");
     session.run (4.2);
-    report.measuredLatency = parameters.usedLatency;
+    report.takeLatency (harness.getPost());
     report.reportedLatency = chain.getReportedLatency();
 
     parameters.analysisMode = report.dynamics ? AnalysisDynamicsTest : AnalysisOscilloscope;

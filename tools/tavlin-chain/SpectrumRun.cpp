@@ -112,7 +112,7 @@ int runSpectrumAnalysis (PluginChain& chain, InputSignal& input, const ChainOpti
     session.run (settleSeconds, "settling");
     harness.pressLatencyCorrection();
     session.run (measurementSeconds, "latency correction");
-    report.measuredLatency = post.parameters.usedLatency;
+    report.takeLatency (post);
     session.run (juce::jlimit (0.0, TavlinAudioProcessor::maxLatencySeconds, report.measuredLatency / options.sampleRate) + 0.1,
                  "aligning");
 

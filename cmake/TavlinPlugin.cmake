@@ -9,9 +9,15 @@ else()
 endif()
 
 set(TAVLIN_LV2_URI "urn:orlo-audio:tavlin")
+# The maker's site and contact, shown by hosts in the plug-in's details.
+set(TAVLIN_MAKER_WEBSITE "https://orlo-audio.com" CACHE STRING "The maker's web site")
+set(TAVLIN_MAKER_EMAIL "mailto:support@orlo-audio.com" CACHE STRING "The maker's contact (a mailto: link)")
 
 juce_add_plugin(Tavlin
     COMPANY_NAME "ORLO AUDIO"
+    COMPANY_WEBSITE "${TAVLIN_MAKER_WEBSITE}"
+    COMPANY_EMAIL "${TAVLIN_MAKER_EMAIL}"
+    DESCRIPTION "Hear and see what a chain of plug-ins does"
     PRODUCT_NAME "Tavlin"
     VERSION 1.1.0
     BUNDLE_ID "audio.orlo.tavlin"
@@ -29,6 +35,14 @@ juce_add_plugin(Tavlin
     LV2URI "${TAVLIN_LV2_URI}"
     VST3_CATEGORIES Fx Analyzer
     AU_MAIN_TYPE kAudioUnitType_Effect)
+
+if(TARGET Tavlin_LV2)
+    # After the framework's own step, which writes the Turtle files.
+    add_custom_command(TARGET Tavlin_LV2 POST_BUILD
+        COMMAND "${CMAKE_COMMAND}" "-DBUNDLE=$<TARGET_FILE_DIR:Tavlin_LV2>"
+                -P "${CMAKE_SOURCE_DIR}/cmake/Lv2Metadata.cmake"
+        VERBATIM)
+endif()
 
 file(GLOB_RECURSE TAVLIN_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/Source/*.cpp"

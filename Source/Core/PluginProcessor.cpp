@@ -16,6 +16,9 @@ TavlinAudioProcessor::TavlinAudioProcessor()
     juce::Logger::setCurrentLogger (logger.get());
 
     connection.addListener (this);
+
+    // Claim the slot now: an offline render may start before the first clock.
+    connection.onClock();
 }
 
 TavlinAudioProcessor::~TavlinAudioProcessor()
@@ -50,11 +53,23 @@ void TavlinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     noiseBlock.assign ((size_t) maxChunkSamples, 0.0f);
     bypassedBlock.setSize (2, maxChunkSamples, false, true, false);
     delayedBypassed.setSize (2, maxChunkSamples, false, true, false);
+    bypassedHostBlock.setSize (2, maxChunkSamples, false, true, false);
+    staleFrameGuard.setSlack (maximumExpectedSamplesPerBlock);
     delayLine.reserve (maxAppliedLatency (currentSampleRate));
 }
 
 //==============================================================================
 void TavlinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    processInPieces (buffer, midi, false);
+}
+
+void TavlinAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    processInPieces (buffer, midi, true);
+}
+
+void TavlinAudioProcessor::processInPieces (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed)
 {
     juce::ScopedNoDenormals noDenormals;
 
@@ -65,7 +80,7 @@ void TavlinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     const auto numSamples = buffer.getNumSamples();
     if (numSamples <= maxChunkSamples)
     {
-        processChunk (buffer, midi);
+        processChunk (buffer, midi, numSamples, bypassed);
         return;
     }
 
@@ -74,11 +89,12 @@ void TavlinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     {
         const auto length = juce::jmin (maxChunkSamples, numSamples - start);
         juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
-        processChunk (piece, midi);
+        processChunk (piece, midi, numSamples - start, bypassed);
     }
 }
 
-void TavlinAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void TavlinAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
+                                         int hostFramesLeft, bool bypassed)
 {
     const auto numSamples = buffer.getNumSamples();
     if (numSamples == 0 || buffer.getNumChannels() == 0)
@@ -89,10 +105,29 @@ void TavlinAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juce:
     // The group's exchange area is this instance's only while it holds its slot; -1 otherwise.
     const auto group = connection.enterExchange();
 
-    if (parameters.isPre)
-        processPreBlock (buffer, midi, group);
+    if (! bypassed)
+    {
+        if (parameters.isPre)
+            processPreBlock (buffer, midi, group);
+        else
+            processPostBlock (buffer, group, hostFramesLeft);
+    }
+    else if (parameters.isPre)
+    {
+        // What the host passes on is what the post must compare with. Signals wait for the
+        // first block after bypass.
+        if (group >= 0)
+            globalBuffer[group].addToFifo (buffer.getArrayOfReadPointers(), juce::jmin (buffer.getNumChannels(), 2), numSamples, true);
+    }
     else
-        processPostBlock (buffer, group);
+    {
+        // The whole post path runs on a copy, so reading, alignment and any measurement go on.
+        juce::AudioBuffer<float> copy (bypassedHostBlock.getArrayOfWritePointers(), juce::jmin (buffer.getNumChannels(), 2), numSamples);
+        for (int ch = 0; ch < copy.getNumChannels(); ++ch)
+            copy.copyFrom (ch, 0, buffer, ch, 0, numSamples);
+
+        processPostBlock (copy, group, hostFramesLeft);
+    }
 
     connection.leaveExchange();
 }
@@ -157,6 +192,11 @@ void TavlinAudioProcessor::setStateInformation (const void* data, int sizeInByte
     parameters.deserialize (child);
     latestMostLikelyLatency.store (parameters.usedLatency, std::memory_order_relaxed);
     latestAverageLatency.store (parameters.usedLatency, std::memory_order_relaxed);
+
+    // An offline render may start before the pair is found: the latency applies from the
+    // first post block, and the restored group and role are claimed now.
+    applyUsedLatencyRequest.store (true);
+    connection.onClock();
 }
 
 //==============================================================================

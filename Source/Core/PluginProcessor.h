@@ -5,6 +5,7 @@
 #include "Core/LatencyResult.h"
 #include "Exchange/LockFreeQueue.h"
 #include "Exchange/SeqLockedRecord.h"
+#include "Exchange/StaleFrameGuard.h"
 #include "Measurement/ChirpGenerator.h"
 #include "Measurement/LatencyEstimator.h"
 #include "Measurement/SignalGenerator.h"
@@ -71,6 +72,13 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+
+    /** Audio thread, while the host bypasses the instance: the output is the input, but both
+        roles keep the group's exchange flowing (the pre publishes what it passes on, the post
+        reads and aligns as usual), so that the pair is aligned again in the first block after
+        bypass. */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
 
     void getStateInformation (juce::MemoryBlock& destination) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
@@ -152,9 +160,12 @@ public:
     Connection connection { *this };
 
 private:
-    void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    void processInPieces (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed);
+    void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int hostFramesLeft, bool bypassed);
     void processPreBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int group);
-    void processPostBlock (juce::AudioBuffer<float>& buffer, int group);
+    void processPostBlock (juce::AudioBuffer<float>& buffer, int group, int hostFramesLeft);
+    void readExchange (int group, float* const* destination, int numChannels, int numSamples, int hostFramesLeft);
+    void feedDelayHistory (LockFreeQueue<float>& fifo, int numChannels, int numFrames);
 
     void takeSharedParam (int group);
     void runLatencyMeasurement (const juce::AudioBuffer<float>& processed, const float* bypassedL, const float* bypassedR,
@@ -175,6 +186,8 @@ private:
     std::vector<float> noiseBlock;
     juce::AudioBuffer<float> bypassedBlock;  // L and R as read from the exchange
     juce::AudioBuffer<float> delayedBypassed; // B
+    juce::AudioBuffer<float> bypassedHostBlock; // the post's input while the host bypasses it
+    StaleFrameGuard staleFrameGuard;
     char previousFilename[SignalGeneratorParameter::filenameCapacity] = {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavlinAudioProcessor)

@@ -15,7 +15,7 @@ void debugLine (const char* text)
 }
 } // namespace
 
-void TavlinAudioProcessor::processPostBlock (juce::AudioBuffer<float>& buffer, int group)
+void TavlinAudioProcessor::processPostBlock (juce::AudioBuffer<float>& buffer, int group, int hostFramesLeft)
 {
     const auto numSamples = buffer.getNumSamples();
     const auto numChannels = juce::jmin (buffer.getNumChannels(), 2);
@@ -30,19 +30,16 @@ void TavlinAudioProcessor::processPostBlock (juce::AudioBuffer<float>& buffer, i
     if (applyUsedLatencyRequest.exchange (false))
         delayLine.setDelay (delayForLatency (parameters.usedLatency));
 
-    // Without a slot the post instance has no partner: silence, and the FIFO stays untouched.
-    const auto holdsSlot = group >= 0;
-
-    if (flushExchangeRequest.exchange (false) && holdsSlot)
-        globalBuffer[group].clear();
-
-    // The bypassed signal: exactly one block from the pre instance, or silence.
+    // The bypassed signal: exactly one block from the pre instance, or silence. Without a slot
+    // the post instance has no partner: silence, and the FIFO stays untouched.
     bypassedBlock.clear (0, numSamples);
     auto* bypassedL = bypassedBlock.getWritePointer (0);
     auto* bypassedR = bypassedBlock.getWritePointer (1);
     float* const destination[2] = { bypassedL, bypassedR };
-    if (holdsSlot)
-        globalBuffer[group].readFromFifo (destination, numChannels, numSamples, true);
+    if (group >= 0)
+        readExchange (group, destination, numChannels, numSamples, hostFramesLeft);
+    else
+        flushExchangeRequest.store (false);
 
     if (startMeasurementRequest.exchange (false))
     {
@@ -87,6 +84,53 @@ void TavlinAudioProcessor::processPostBlock (juce::AudioBuffer<float>& buffer, i
     const auto silence = parameters.muteOut || parameters.analysisMode == AnalysisFrequencyResponse;
     OutputStage::formOutput (buffer, bypassed, parameters.outMixMode, parameters.bypassIngredients,
                              silence, numChannels, numSamples);
+}
+
+void TavlinAudioProcessor::readExchange (int group, float* const* destination, int numChannels,
+                                         int numSamples, int hostFramesLeft)
+{
+    auto& fifo = globalBuffer[group];
+    const auto ready = fifo.getNumReady();
+
+    // A flush drops the backlog but keeps the frames of the block being processed: clearing
+    // those too would leave a hole in the bypassed signal one latency later.
+    const auto drop = flushExchangeRequest.exchange (false) ? juce::jmax (0, ready - hostFramesLeft)
+                                                          : staleFrameGuard.framesToDrop (ready, hostFramesLeft);
+    if (drop > 0)
+    {
+        // The newest of the dropped frames are still the delay line's history: the aligned
+        // signal of the next latency's worth of samples comes from them.
+        const auto history = juce::jmin (drop, delayLine.getDelay());
+        fifo.readFromFifo (nullptr, numChannels, drop - history, true);
+        feedDelayHistory (fifo, numChannels, history);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            juce::FloatVectorOperations::clear (destination[ch], numSamples);
+    }
+
+    fifo.readFromFifo (destination, numChannels, numSamples, true);
+    staleFrameGuard.afterRead (fifo.getNumReady(), hostFramesLeft - numSamples);
+}
+
+void TavlinAudioProcessor::feedDelayHistory (LockFreeQueue<float>& fifo, int numChannels, int numFrames)
+{
+    float* const pieces[2] = { bypassedBlock.getWritePointer (0), bypassedBlock.getWritePointer (1) };
+
+    for (int done = 0; done < numFrames;)
+    {
+        const auto length = juce::jmin (maxChunkSamples, numFrames - done);
+        bypassedBlock.clear (0, length);
+        if (fifo.readFromFifo (pieces, numChannels, length, true) == 0)
+            return;
+
+        for (int i = 0; i < length; ++i)
+        {
+            const float frame[2] = { pieces[0][i], pieces[1][i] };
+            delayLine.filter (frame);
+        }
+
+        done += length;
+    }
 }
 
 void TavlinAudioProcessor::runLatencyMeasurement (const juce::AudioBuffer<float>& processed, const float* bypassedL,

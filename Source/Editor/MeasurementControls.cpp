@@ -46,6 +46,7 @@ void TavlinAudioProcessorEditor::buildWidgets()
     instanceTypeSelector.onStateChange = [this] (int, int col, int)
     {
         processor.parameters.isPre = col == 0;
+        processor.connection.onClock();
         setSizeRepresent (true);
         resized();
     };
@@ -55,7 +56,11 @@ void TavlinAudioProcessorEditor::buildWidgets()
     addAndMakeVisible (instanceTypeSelector);
 
     groupSelector.addIfNotThereFromValue (p.group + 1, true, false);
-    groupSelector.onValueChange = [this] (const int& v) { processor.parameters.group = v - 1; };
+    groupSelector.onValueChange = [this] (const int& v)
+    {
+        processor.parameters.group = v - 1;
+        processor.connection.onClock(); // take the new group's slot now, not on the next clock
+    };
     wireSpotHelp (groupSelector, SpotHelpTexts::group);
     addAndMakeVisible (groupSelector);
 

@@ -384,6 +384,18 @@ void TavlinAudioProcessorEditor::timerCallback()
 
 void TavlinAudioProcessorEditor::onConnectionStatusChanged (Connection::State state)
 {
+    // A host may restore state, and so pair the instance, on its own thread; the badge follows
+    // on the message thread. The connection holds off our removal until this call returns.
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<TavlinAudioProcessorEditor> (this), state]
+        {
+            if (editor != nullptr)
+                editor->onConnectionStatusChanged (state);
+        });
+        return;
+    }
+
     juce::Colour background = juce::Colours::transparentBlack;
 
     switch (state)

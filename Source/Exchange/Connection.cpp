@@ -20,6 +20,7 @@ Connection::Connection (TavlinAudioProcessor& owner)
 Connection::~Connection()
 {
     stopTimer();
+    const juce::ScopedLock lock (stepLock);
     release();
 }
 
@@ -30,6 +31,8 @@ void Connection::timerCallback()
 
 void Connection::onClock()
 {
+    const juce::ScopedLock lock (stepLock);
+
     for (bool again = true; again;)
     {
         again = false;
@@ -121,17 +124,21 @@ void Connection::release()
 
 void Connection::addListener (ConnectionStatusListener* listener)
 {
+    const juce::ScopedLock lock (stepLock);
     listeners.push_back (listener);
     listener->onConnectionStatusChanged (state);
 }
 
 void Connection::removeListener (ConnectionStatusListener* listener)
 {
+    const juce::ScopedLock lock (stepLock);
     listeners.erase (std::remove (listeners.begin(), listeners.end(), listener), listeners.end());
 }
 
 void Connection::notifyConnectionStatus()
 {
+    const juce::ScopedLock lock (stepLock);
+
     // A listener may unregister itself from its callback: walk a copy.
     const auto toNotify = listeners;
     for (auto* listener : toNotify)

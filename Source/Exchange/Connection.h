@@ -37,10 +37,13 @@ public:
     /** Stops the clock and frees the held slot; listeners are not told. */
     ~Connection() override;
 
-    /** One pairing step (message thread). */
+    /** One pairing step. Runs on the clock, and at once when the instance is created, restored
+        or given another group or role, so that a render that outruns the clock finds the pair
+        already made. Any thread but the audio thread; steps never overlap. Listeners are told
+        on the calling thread. */
     void onClock();
 
-    /** Message thread. The listener is called back at once with the current state. */
+    /** Not the audio thread. The listener is called back at once with the current state. */
     void addListener (class ConnectionStatusListener* listener);
     void removeListener (ConnectionStatusListener* listener);
     void notifyConnectionStatus();
@@ -76,6 +79,11 @@ private:
     std::atomic<int> heldGroup { -1 };
     std::atomic<bool> exchangeInUse { false };
     std::vector<ConnectionStatusListener*> listeners;
+
+    // Hosts restore state on their own thread while the framework's clock runs on its message
+    // thread: steps and listener changes take turns. Recursive, so a listener may unregister
+    // from its callback. Never taken on the audio thread.
+    juce::CriticalSection stepLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Connection)
 };

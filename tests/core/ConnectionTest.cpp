@@ -30,7 +30,7 @@ TEST (Connection, PreAndPostOfOneGroupConnectWithinTwoClocks)
 {
     auto pre = makeInstance (true, 1);
     auto post = makeInstance (false, 1);
-    EXPECT_EQ (stateOf (*pre), Connection::idle);
+    EXPECT_EQ (Connection::before[1].load(), 0u) << "a group set behind the connection's back waits for the clock";
 
     pre->connection.onClock();
     EXPECT_EQ (stateOf (*pre), Connection::waiting);

@@ -89,6 +89,33 @@ TEST (ProcessorFrame, OpensItsLogFileInTheMakersFolderOfTheApplicationData)
     EXPECT_TRUE (text.contains ("a line from the test"));
 }
 
+TEST (ProcessorFrame, EveryInstanceTrimsTheSharedLogFileToItsNewestMegabyte)
+{
+    const auto logFile = juce::File (tavlin::test::temporaryHome())
+                             .getChildFile (".config/ORLO AUDIO/Tavlin/Tavlin.log");
+    ASSERT_TRUE (logFile.getParentDirectory().createDirectory());
+
+    // Years of sessions: three megabytes of old lines, the newest last.
+    {
+        juce::FileOutputStream out (logFile);
+        ASSERT_TRUE (out.openedOk());
+        out.setPosition (0);
+        out.truncate();
+        for (int line = 0; line < 60000; ++line)
+            out << "an old line of an earlier session, number " << juce::String (line).paddedLeft ('0', 6) << "\n";
+    }
+    ASSERT_GT (logFile.getSize(), 2 * 1048576);
+
+    for (int session = 0; session < 3; ++session)
+        TavlinAudioProcessor processor;
+
+    EXPECT_LE (logFile.getSize(), 1048576 + 4096);
+    const auto text = logFile.loadFileAsString();
+    EXPECT_TRUE (text.contains ("number 059999")) << "the newest lines are kept";
+    EXPECT_FALSE (text.contains ("number 000000"));
+    EXPECT_GT (text.lastIndexOf ("Welcome to Tavlin log"), text.indexOf ("number 059999")) << "this session's banner follows";
+}
+
 TEST (ProcessorFrame, DestroyingAnInstanceLeavesNoCurrentLogger)
 {
     auto first = std::make_unique<TavlinAudioProcessor>();

@@ -83,4 +83,54 @@ TEST (RealtimeSafety, ProcessBlockOfBothRolesNeverAllocates)
     EXPECT_GT (frames, 48000L * 30) << "long enough for a whole measurement";
     EXPECT_EQ (post.parameters.usedLatency, 1234);
 }
+
+// What a host does besides processing: bypass either role, or skip it for a while, with blocks
+// up to twice the work buffers. The post then drops stale frames and refills its delay line's
+// history from them; none of it may allocate either.
+TEST (RealtimeSafety, HostBypassAndSkippedBlocksNeverAllocate)
+{
+    constexpr int maxBlock = 8192;
+    PairHarness harness ({ 48000.0, maxBlock, 2, 0 });
+    harness.prepare();
+    ASSERT_TRUE (harness.pair());
+
+    auto& pre = harness.getPre();
+    auto& post = harness.getPost();
+    post.parameters.usedLatency = 3000;
+    post.applyUsedLatencyRequest = true;
+
+    juce::AudioBuffer<float> storage (2, maxBlock);
+    juce::MidiBuffer midi;
+    juce::Random noise (3);
+    std::mt19937 random (5);
+    long allocations = 0;
+
+    const auto run = [&midi] (TavlinAudioProcessor& instance, juce::AudioBuffer<float>& block, int how)
+    {
+        if (how == 1)
+            instance.processBlockBypassed (block, midi);
+        else if (how > 1)
+            instance.processBlock (block, midi);
+    };
+
+    for (int step = 0; step < 600; ++step)
+    {
+        const auto n = std::uniform_int_distribution<int> (1, maxBlock) (random);
+        juce::AudioBuffer<float> block (storage.getArrayOfWritePointers(), 2, n);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                block.setSample (ch, i, noise.nextFloat() - 0.5f);
+
+        // 0: skipped, 1: bypassed, otherwise processed; the two roles pause at different times.
+        const auto preRun = (step / 40) % 6;
+        const auto postRun = (step / 25) % 5;
+
+        AllocationScope scope;
+        run (pre, block, preRun);
+        run (post, block, postRun);
+        allocations += scope.allocations() + scope.releases();
+    }
+
+    EXPECT_EQ (allocations, 0);
+}
 } // namespace

@@ -283,6 +283,8 @@ TEST_F (EditorFixture, GroupSelectorStoresShownValueMinusOne)
 
     selector.setSelectedId (8, juce::sendNotificationSync);
     EXPECT_EQ (processor.parameters.group, 7);
+    EXPECT_EQ (processor.connection.getHeldGroup(), 7) << "the new group's slot is taken at once";
+    EXPECT_EQ (Connection::after[7].load(), processor.connection.getInstanceId());
 }
 
 struct BadgeCase

@@ -9,7 +9,8 @@ namespace
 int leadingNumber (const juce::String& token)
 {
     constexpr auto limit = std::numeric_limits<int>::max();
-    auto text = token.trimStart().getCharPointer();
+    const auto trimmed = token.trimStart();
+    auto text = trimmed.getCharPointer();
     int value = 0;
 
     for (; *text >= '0' && *text <= '9'; ++text)

@@ -32,6 +32,7 @@ INSTANTIATE_TEST_SUITE_P (
         ReadCase { "beta", { 0, 0, 0 } },
         ReadCase { "v1.2.3", { 0, 2, 3 } },
         ReadCase { "1..3", { 1, 0, 3 } },
+        ReadCase { " 1.\t2. 3", { 1, 2, 3 } },
         ReadCase { "-1.-2.-3", { 0, 0, 0 } },
         // A quoted part is one token, and not a number.
         ReadCase { "\"1.2\".3", { 0, 3, 0 } },

@@ -18,13 +18,14 @@ CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelW
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
     -DTAVLIN_SANITIZER=address -DTAVLIN_FUZZ=ON -DTAVLIN_BUILD_BENCHMARKS=OFF
 cmake --build "$build_dir" --target tavlin_core_tests tavlin_measurement_tests tavlin_gui_tests \
-    tavlin_analysis_tests fuzz_state_document fuzz_wave_file fuzz_chain_options
+    tavlin_analysis_tests tavlin_update_tests \
+    fuzz_state_document fuzz_wave_file fuzz_chain_options fuzz_update_document
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$build_dir" --output-on-failure -j2 -L 'core|measurement|analysis|gui'
+ctest --test-dir "$build_dir" --output-on-failure -j2 -L 'core|measurement|analysis|gui|update'
 
-for target in state_document:state wave_file:wave chain_options:options; do
+for target in state_document:state wave_file:wave chain_options:options update_document:update; do
     name=${target%%:*}
     corpus=${target##*:}
     work=$(mktemp -d)

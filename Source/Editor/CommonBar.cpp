@@ -108,6 +108,7 @@ juce::PopupMenu CommonBar::createScaleMenu()
 void CommonBar::enableUpdateNotifier (juce::String text, juce::String url)
 {
     updateButton.setButtonText (text);
+    updateUrl = url;
     updateButton.onClick = [url] { juce::URL (url).launchInDefaultBrowser(); };
     resized();
 }

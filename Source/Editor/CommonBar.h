@@ -59,6 +59,7 @@ public:
     juce::Button& getBypassButton() noexcept { return *bypassButton; }
     juce::TextButton& getScaleButton() noexcept { return scaleButton; }
     juce::TextButton& getUpdateButton() noexcept { return updateButton; }
+    const juce::String& getUpdateUrl() const noexcept { return updateUrl; }
     juce::Label& getTitleLabel() noexcept { return titleLabel; }
 
 private:
@@ -81,6 +82,7 @@ private:
     CommonBarElement elements;
     juce::Label titleLabel;
     juce::TextButton updateButton;
+    juce::String updateUrl;
     juce::TextButton scaleButton;
     UpdateButtonLaF updateButtonLaF;
     juce::Image logo;

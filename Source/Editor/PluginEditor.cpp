@@ -10,6 +10,8 @@ constexpr int tickMs = 100;
 constexpr int reconfigureDelayMs = 100;
 constexpr int spotHelpWidth = 210;
 constexpr int leftColumnWidth = 180;
+constexpr const char* productName = "Tavlin";
+constexpr const char* productVersion = "1.1.0";
 
 juce::Rectangle<int> inset (juce::Rectangle<int> r, int left, int right, int top, int bottom)
 {
@@ -23,12 +25,13 @@ int scaled (float units, float s)
 } // namespace
 
 TavlinAudioProcessorEditor::TavlinAudioProcessorEditor (TavlinAudioProcessor& owner)
-    : TavlinAudioProcessorEditor (owner, makeAnalyzerParts)
+    : TavlinAudioProcessorEditor (owner, makeAnalyzerParts, UpdateSite::maker())
 {
 }
 
-TavlinAudioProcessorEditor::TavlinAudioProcessorEditor (TavlinAudioProcessor& owner, const AnalyzerPartsFactory& makeParts)
-    : juce::AudioProcessorEditor (owner), processor (owner)
+TavlinAudioProcessorEditor::TavlinAudioProcessorEditor (TavlinAudioProcessor& owner, const AnalyzerPartsFactory& makeParts,
+                                                        std::optional<UpdateSite> siteForUpdates)
+    : juce::AudioProcessorEditor (owner), processor (owner), updateSite (std::move (siteForUpdates))
 {
     auto& p = processor.parameters;
 
@@ -36,7 +39,7 @@ TavlinAudioProcessorEditor::TavlinAudioProcessorEditor (TavlinAudioProcessor& ow
     sliderLookAndFeel = std::make_unique<VandrelLookAndFeelForNonTransComboBoxSlider> (juce::Colours::black.withAlpha (0.5f));
     setLookAndFeel (lookAndFeel.get());
 
-    commonBar = std::make_unique<CommonBar> (*this, *this, "Tavlin", "1.1.0",
+    commonBar = std::make_unique<CommonBar> (*this, *this, productName, productVersion,
                                              (CommonBar::CommonBarElement) (CommonBar::spotHelpElement | CommonBar::scaleElement));
     addAndMakeVisible (*commonBar);
 
@@ -91,6 +94,10 @@ TavlinAudioProcessorEditor::TavlinAudioProcessorEditor (TavlinAudioProcessor& ow
 
 TavlinAudioProcessorEditor::~TavlinAudioProcessorEditor()
 {
+    // A check still running is cancelled; it announces nothing more, and the window does not
+    // wait for a network that keeps it.
+    BackgroundUpdateCheck::retire (std::move (updateCheck));
+
     processor.connection.removeListener (this);
     processor.parameters.removeListener (this);
     removeKeyListener (this);
@@ -341,7 +348,7 @@ void TavlinAudioProcessorEditor::timerCallback()
 
     if (firstTick)
     {
-        // The update check plugs in here; it announces through commonBar->enableUpdateNotifier.
+        startUpdateCheck();
         configureMeasurementEquipment (p.analysisMode, false);
         firstTick = false;
     }
@@ -380,6 +387,18 @@ void TavlinAudioProcessorEditor::timerCallback()
 
     inputLevelLabel.setText (juce::String (juce::Decibels::gainToDecibels (processor.inputRms.load(), -100.0f), 1) + " dB",
                              juce::dontSendNotification);
+}
+
+void TavlinAudioProcessorEditor::startUpdateCheck()
+{
+    if (! updateSite.has_value())
+        return;
+
+    // On its own thread: the window keeps reacting while the network is slow or gone.
+    updateCheck = std::make_unique<BackgroundUpdateCheck> (productName, productVersion, *updateSite,
+                                                           [this] (const juce::String& downloadPage)
+                                                           { commonBar->enableUpdateNotifier ("Update available", downloadPage); });
+    updateCheck->start();
 }
 
 void TavlinAudioProcessorEditor::onConnectionStatusChanged (Connection::State state)

@@ -10,8 +10,11 @@
 #include "OrloComponents.h"
 #include "Parameters/ParameterUpdateListener.h"
 #include "Plot/Axis.h"
+#include "Update/BackgroundUpdateCheck.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <optional>
 
 class TavlinAudioProcessor;
 
@@ -39,8 +42,10 @@ public:
     };
 
     explicit TavlinAudioProcessorEditor (TavlinAudioProcessor& processor);
-    /** For tests and tools: the analyzer parts come from the given factory. */
-    TavlinAudioProcessorEditor (TavlinAudioProcessor& processor, const AnalyzerPartsFactory& makeParts);
+    /** For tests and tools: the analyzer parts come from the given factory, and the update check
+        asks the given site, or nobody when none is given. */
+    TavlinAudioProcessorEditor (TavlinAudioProcessor& processor, const AnalyzerPartsFactory& makeParts,
+                                std::optional<UpdateSite> updateSite = std::nullopt);
     ~TavlinAudioProcessorEditor() override;
 
     Layout getLayout() const;
@@ -91,6 +96,8 @@ public:
     const juce::MouseCursor& getNotPermittedCursor() const noexcept { return *notPermittedCursor; }
     SpotHelpComponent& getSpotHelp() noexcept { return spotHelp; }
     CommonBar& getCommonBar() noexcept { return *commonBar; }
+    /** The update check of the first tick; null before it and when there is no site. */
+    const BackgroundUpdateCheck* getUpdateCheck() const noexcept { return updateCheck.get(); }
     bool isDiagramElementEnabled (SignalFlowDiagram::HotSpot) const;
 
     /** Called after each completed paint (for start-up figures). */
@@ -104,6 +111,7 @@ private:
     void paintUsage (juce::Graphics&, juce::Rectangle<int> area, float s) const;
     void paintLatencyWarning (juce::Graphics&);
     void refreshDiagnostics();
+    void startUpdateCheck();
     void setGainSlidersFromParameters();
     float scale() const { return (float) getScalePercent() / 100.0f; }
     bool isPreFace() const;
@@ -168,6 +176,9 @@ private:
     };
     OneShotTimer deferredReconfiguration;
     TavlinAudioProcessor& processor;
+
+    std::optional<UpdateSite> updateSite;
+    std::unique_ptr<BackgroundUpdateCheck> updateCheck;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavlinAudioProcessorEditor)
 };

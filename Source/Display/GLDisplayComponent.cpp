@@ -57,12 +57,21 @@ juce::Image GLDisplayComponent::renderToImage (float rs)
     return image;
 }
 
-void GLDisplayComponent::renderOpenGL()
+void GLDisplayComponent::newOpenGLContextCreated()
 {
     // Where buffer swaps do not wait for the screen (a virtual display, a driver with vertical
     // sync off) the context would repaint as fast as it can and take a whole core. 16 ms stays
-    // below a 60 Hz refresh period, so a synchronised screen never waits here.
-    constexpr auto minFramePeriod = std::chrono::milliseconds (16);
+    // below a 60 Hz refresh period, so a synchronised screen never waits here. A renderer that
+    // draws on the processor (a machine without a graphics driver) gets 20 frames a second, so
+    // that the host's own windows stay responsive.
+    const auto* renderer = reinterpret_cast<const char*> (juce::gl::glGetString (juce::gl::GL_RENDERER));
+    const auto name = juce::String (renderer != nullptr ? renderer : "").toLowerCase();
+    const auto software = name.contains ("llvmpipe") || name.contains ("softpipe") || name.contains ("software");
+    minFramePeriod = std::chrono::milliseconds (software ? 50 : 16);
+}
+
+void GLDisplayComponent::renderOpenGL()
+{
     std::this_thread::sleep_until (earliestNextFrame);
     earliestNextFrame = std::chrono::steady_clock::now() + minFramePeriod;
 

@@ -57,13 +57,14 @@ protected:
     juce::OpenGLContext openGLContext;
 
 private:
-    void newOpenGLContextCreated() override {}
+    void newOpenGLContextCreated() override;
     void renderOpenGL() override;
     void openGLContextClosing() override {}
     void updateAttachment();
 
     // Render thread only.
     std::chrono::steady_clock::time_point earliestNextFrame {};
+    std::chrono::milliseconds minFramePeriod { 16 };
 
     std::atomic<int> ownScalePercent { 100 };
     std::atomic<float> zoom { 1.0f };

@@ -49,6 +49,7 @@ int main (int argc, char** argv)
         WindowScenario scenario (plugin, option ("--delay", "1000").getIntValue(),
                                  juce::FileSearchPath (option ("--lv2-path", {})), juce::File (shots));
         const auto cpuSeconds = option ("--cpu-seconds", "0").getDoubleValue();
+        scenario.withAnalyzer = ! args.contains ("--no-analyzer");
         return (cpuSeconds > 0.0 ? scenario.measureCpu (cpuSeconds) : scenario.run()) ? 0 : 1;
     }
     catch (const std::exception& e)

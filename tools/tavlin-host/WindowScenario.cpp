@@ -378,6 +378,14 @@ bool WindowScenario::run()
 
     generatorSineReachesB();
 
+    if (withAnalyzer)
+        analyzerSteps();
+
+    return allPassed;
+}
+
+void WindowScenario::analyzerSteps()
+{
     std::set<unsigned long> nestedBefore;
     for (const auto& w : XScreen::nestedWindows (*windows[postWindow]))
         nestedBefore.insert (w.id);
@@ -434,5 +442,4 @@ bool WindowScenario::run()
     },
     [&others] { return "no OpenGL window left" + (others.isEmpty() ? juce::String() : ": " + others.joinIntoString (", ")); });
 
-    return allPassed;
 }

@@ -14,6 +14,9 @@ public:
     /** Runs every step; false when a check failed (the others still run where they can). */
     bool run();
 
+    /** Whether run() also opens the analyzer area and checks the displays in every mode. */
+    bool withAnalyzer = true;
+
     /** Pairs the windows, then states the process's CPU use over `seconds` with the analyzer
         area closed and in each analysis mode. False when the pairing failed. */
     bool measureCpu (double seconds);
@@ -26,6 +29,8 @@ private:
     };
 
     void openWindows();
+    /** The displays in each mode at 100 % and 200 %, their OpenGL windows, and closing. */
+    void analyzerSteps();
     /** Switches the second window to "Post", puts both on one group and waits for "Connected". */
     void pair();
     void openAnalyzerArea();

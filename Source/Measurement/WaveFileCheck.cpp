@@ -1,5 +1,7 @@
 #include "WaveFileCheck.h"
 
+#include "WaveChunkScreen.h"
+
 #include "Parameters/SignalGeneratorParameter.h"
 #include "WaveFileLoader.h"
 
@@ -16,6 +18,9 @@ WaveFileCheck WaveFileCheck::check (const juce::File& file)
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
+    if (! waveChunksAreConsistent (file))
+        return { notAudio };
+
     const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
 
     if (reader == nullptr)

@@ -1,5 +1,7 @@
 #include "WaveFileLoader.h"
 
+#include "WaveChunkScreen.h"
+
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <algorithm>
@@ -124,6 +126,9 @@ std::unique_ptr<RenderedWave> WaveFileLoader::render (juce::AudioFormatManager& 
                                                       double sampleRate, int blockSize, double maxSeconds)
 {
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! (sampleRate > 0.0))
+        return nullptr;
+
+    if (! waveChunksAreConsistent (juce::File (path)))
         return nullptr;
 
     std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (juce::File (path)));

@@ -1,0 +1,62 @@
+#include "WaveChunkScreen.h"
+
+#include <cstring>
+
+namespace
+{
+// Entries of the chunks whose counts the reader trusts: a count, then fixed-size records.
+struct CountedChunk
+{
+    const char* id;
+    int countOffset;
+    int headerBytes;
+    int recordBytes;
+};
+
+constexpr CountedChunk countedChunks[] = { { "cue ", 0, 4, 24 }, { "smpl", 28, 36, 24 } };
+} // namespace
+
+bool waveChunksAreConsistent (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return true;
+
+    char riff[4] = {}, wave[4] = {};
+    in.read (riff, 4);
+    in.readInt();
+    in.read (wave, 4);
+    if (std::memcmp (riff, "RIFF", 4) != 0 || std::memcmp (wave, "WAVE", 4) != 0)
+        return true;
+
+    const auto fileSize = in.getTotalLength();
+
+    for (int chunk = 0; chunk < 100000 && in.getPosition() + 8 <= fileSize; ++chunk)
+    {
+        char id[4] = {};
+        in.read (id, 4);
+        const auto size = (juce::int64) (juce::uint32) in.readInt();
+        const auto dataStart = in.getPosition();
+        const auto available = juce::jmin (size, fileSize - dataStart);
+
+        for (const auto& counted : countedChunks)
+        {
+            if (std::memcmp (id, counted.id, 4) != 0)
+                continue;
+
+            if (available < counted.countOffset + 4)
+                return false;
+
+            in.setPosition (dataStart + counted.countOffset);
+            const auto count = (juce::int64) (juce::uint32) in.readInt();
+            if (counted.headerBytes + count * counted.recordBytes > available)
+                return false;
+        }
+
+        // Chunks are padded to an even length.
+        if (! in.setPosition (dataStart + size + (size & 1)))
+            break;
+    }
+
+    return true;
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Looks at the chunk table of a RIFF/WAVE file before the framework's reader parses it. A cue or
+    sampler chunk that claims more entries than it holds makes that reader loop over the claimed
+    count (a 43-byte file can claim 268 million cue points and keep a thread busy for minutes).
+    False for such a file; true for anything that is not a RIFF/WAVE file, which other readers
+    judge. */
+bool waveChunksAreConsistent (const juce::File& file);

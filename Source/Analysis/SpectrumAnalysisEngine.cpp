@@ -195,7 +195,7 @@ void SpectrumAnalysisEngine::consumeFrames (const float* const* frames, int numF
             run = juce::jmin (run, fftSize - pos);
         }
 
-        // After a change to a smaller size the write position comes back within one sample.
+        // A shrunken frame size brings the write position back within one sample.
         if (writeIndex >= fftSize)
             run = 1;
 

@@ -32,7 +32,7 @@ public:
     static constexpr int minFFTOrder = 8;
     static constexpr int maxFFTSize = 1 << maxFFTOrder;
     static constexpr int maxParallel = 4;
-    /** One half holds the 2N floats of the real-only transform of the largest size. */
+    /** One half holds the 2N floats the biggest transform works in. */
     static constexpr int halfLength = 2 * maxFFTSize;
     static constexpr int frameRegionLength = 2 * halfLength;
     static constexpr int sampleBufferLength = maxParallel * frameRegionLength;

@@ -14,7 +14,7 @@ struct SpectrumModeSettings
     /** Both signals analysed continuously: Hann window, two half-overlapping frames. */
     static constexpr SpectrumModeSettings spectrum() { return { false, 2, true }; }
 
-    /** Gain and phase of the chain: every positive sample of B (the pre instance's impulse
+    /** What the chain does to each frequency: every positive sample of B (the pre instance's impulse
         train, one impulse per frame) restarts the frame; no window, no overlap. */
     static constexpr SpectrumModeSettings frequencyResponse() { return { true, 1, false }; }
 

@@ -14,6 +14,9 @@ struct CountedChunk
 };
 
 constexpr CountedChunk countedChunks[] = { { "cue ", 0, 4, 24 }, { "smpl", 28, 36, 24 } };
+
+// Chunks the reader copies whole into a zeroed allocation of the size they claim.
+constexpr const char* wholeChunks[] = { "bext", "smpl", "inst", "INST", "cue " };
 } // namespace
 
 bool waveChunksAreConsistent (const juce::File& file)
@@ -38,6 +41,10 @@ bool waveChunksAreConsistent (const juce::File& file)
         const auto size = (juce::int64) (juce::uint32) in.readInt();
         const auto dataStart = in.getPosition();
         const auto available = juce::jmin (size, fileSize - dataStart);
+
+        for (const auto* whole : wholeChunks)
+            if (std::memcmp (id, whole, 4) == 0 && size > available)
+                return false;
 
         for (const auto& counted : countedChunks)
         {

@@ -4,7 +4,9 @@
 
 /** Looks at the chunk table of a RIFF/WAVE file before the framework's reader parses it. A cue or
     sampler chunk that claims more entries than it holds makes that reader loop over the claimed
-    count (a 43-byte file can claim 268 million cue points and keep a thread busy for minutes).
-    False for such a file; true for anything that is not a RIFF/WAVE file, which other readers
+    count (a 43-byte file can claim 268 million cue points and keep a thread busy for minutes), and
+    it allocates a metadata chunk (bext, smpl, inst, cue) at its claimed size, up to 4 GB, which
+    fails on a machine with less memory and is then used through a null pointer. False for a
+    file with such a chunk; true for anything that is not a RIFF/WAVE file, which other readers
     judge. */
 bool waveChunksAreConsistent (const juce::File& file);

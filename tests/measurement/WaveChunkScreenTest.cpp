@@ -1,11 +1,13 @@
 // A damaged chunk table must be refused before the framework's reader loops over the counts it
-// claims; ordinary files, with or without cue points, still load.
+// claims or allocates the sizes it claims; ordinary files, with or without cue points, still load.
 
 #include "Measurement/WaveChunkScreen.h"
 #include "Measurement/WaveFileLoader.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
+
+#include <vector>
 
 namespace
 {
@@ -31,19 +33,45 @@ juce::File writeWave (const juce::String& name, const juce::StringPairArray& met
 }
 } // namespace
 
-TEST (WaveChunkScreen, RefusesACueChunkClaimingMoreEntriesThanItHolds)
+// A RIFF/WAVE header followed by one chunk that claims `claimedSize` bytes and holds `body`.
+std::vector<unsigned char> waveWithChunk (const char* id, juce::uint32 claimedSize, std::vector<unsigned char> body)
 {
-    // Found by fuzzing: 268 million cue points in 43 bytes kept the reader busy for minutes.
-    const unsigned char bytes[] = { 0x52, 0x49, 0x46, 0x46, 0xa4, 0x00, 0x00, 0x00, 0x57, 0x41, 0x56, 0x45, 0x63, 0x75, 0x65,
-                                    0x20, 0x66, 0x6d, 0x74, 0x2b, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-                                    0x00, 0x9d, 0x06, 0x55, 0x2f, 0x00, 0x10, 0x9c, 0x63, 0x00, 0x00, 0x2d, 0x09 };
-    const auto file = writeBytes ("tavlin-cue-count.wav", bytes, sizeof (bytes));
+    std::vector<unsigned char> bytes { 'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E' };
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back ((unsigned char) id[i]);
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back ((unsigned char) (claimedSize >> shift));
+    bytes.insert (bytes.end(), body.begin(), body.end());
+    return bytes;
+}
 
-    EXPECT_FALSE (waveChunksAreConsistent (file));
+TEST (WaveChunkScreen, RefusesChunksClaimingMoreThanTheyHold)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<unsigned char> bytes;
+    } cases[] = {
+        // Found by fuzzing: 268 million cue points in 43 bytes kept the reader busy for minutes.
+        { "cue count", { 0x52, 0x49, 0x46, 0x46, 0xa4, 0x00, 0x00, 0x00, 0x57, 0x41, 0x56, 0x45, 0x63, 0x75, 0x65,
+                         0x20, 0x66, 0x6d, 0x74, 0x2b, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                         0x00, 0x9d, 0x06, 0x55, 0x2f, 0x00, 0x10, 0x9c, 0x63, 0x00, 0x00, 0x2d, 0x09 } },
+        // The reader would allocate the claimed 4 GB for each of these.
+        { "bext size", waveWithChunk ("bext", 0xfffffff0u, std::vector<unsigned char> (16, 'x')) },
+        { "inst size", waveWithChunk ("inst", 0xfffffff0u, { 60, 0, 0, 0, 127, 0, 127 }) },
+        { "smpl size", waveWithChunk ("smpl", 0xfffffff0u, std::vector<unsigned char> (36, 0)) },
+    };
+
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    EXPECT_EQ (WaveFileLoader::render (formats, file.getFullPathName(), 48000.0, 512), nullptr);
-    file.deleteFile();
+
+    for (const auto& c : cases)
+    {
+        const auto file = writeBytes ("tavlin-damaged-chunk.wav", c.bytes.data(), c.bytes.size());
+        EXPECT_FALSE (waveChunksAreConsistent (file)) << c.what;
+        EXPECT_EQ (WaveFileLoader::render (formats, file.getFullPathName(), 48000.0, 512), nullptr) << c.what;
+        file.deleteFile();
+    }
 }
 
 TEST (WaveChunkScreen, KeepsOrdinaryFilesWithAndWithoutCuePoints)

@@ -17,6 +17,16 @@ constexpr CountedChunk countedChunks[] = { { "cue ", 0, 4, 24 }, { "smpl", 28, 3
 
 // Chunks the reader copies whole into a zeroed allocation of the size they claim.
 constexpr const char* wholeChunks[] = { "bext", "smpl", "inst", "INST", "cue " };
+
+// Chunks the reader parses as XML; its parser steps over the end of text that is not UTF-8.
+constexpr const char* xmlChunks[] = { "iXML", "axml" };
+
+bool holdsUtf8 (juce::FileInputStream& in, juce::int64 bytes)
+{
+    juce::MemoryBlock text;
+    in.readIntoMemoryBlock (text, (ssize_t) bytes);
+    return juce::CharPointer_UTF8::isValidString (static_cast<const char*> (text.getData()), (int) text.getSize());
+}
 } // namespace
 
 bool waveChunksAreConsistent (const juce::File& file)
@@ -44,6 +54,10 @@ bool waveChunksAreConsistent (const juce::File& file)
 
         for (const auto* whole : wholeChunks)
             if (std::memcmp (id, whole, 4) == 0 && size > available)
+                return false;
+
+        for (const auto* xml : xmlChunks)
+            if (std::memcmp (id, xml, 4) == 0 && ! holdsUtf8 (in, available))
                 return false;
 
         for (const auto& counted : countedChunks)

@@ -1,5 +1,6 @@
 // A damaged chunk table must be refused before the framework's reader loops over the counts it
-// claims or allocates the sizes it claims; ordinary files, with or without cue points, still load.
+// claims, allocates the sizes it claims or parses text that is not UTF-8; ordinary files, with or
+// without metadata, still load.
 
 #include "Measurement/WaveChunkScreen.h"
 #include "Measurement/WaveFileLoader.h"
@@ -60,6 +61,9 @@ TEST (WaveChunkScreen, RefusesChunksClaimingMoreThanTheyHold)
         { "bext size", waveWithChunk ("bext", 0xfffffff0u, std::vector<unsigned char> (16, 'x')) },
         { "inst size", waveWithChunk ("inst", 0xfffffff0u, { 60, 0, 0, 0, 127, 0, 127 }) },
         { "smpl size", waveWithChunk ("smpl", 0xfffffff0u, std::vector<unsigned char> (36, 0)) },
+        // Found by fuzzing: the XML parser read past the end of this text.
+        { "iXML not UTF-8", waveWithChunk ("iXML", 8, { '<', 'a', ' ', 0xf5, 0xfd, 0xeb, 0xeb, '>' }) },
+        { "axml not UTF-8", waveWithChunk ("axml", 4, { '<', 0xeb, 0x97, 0 }) },
     };
 
     juce::AudioFormatManager formats;
@@ -74,7 +78,7 @@ TEST (WaveChunkScreen, RefusesChunksClaimingMoreThanTheyHold)
     }
 }
 
-TEST (WaveChunkScreen, KeepsOrdinaryFilesWithAndWithoutCuePoints)
+TEST (WaveChunkScreen, KeepsOrdinaryFilesWithAndWithoutMetadata)
 {
     juce::StringPairArray cues;
     cues.set ("NumCuePoints", "1");
@@ -85,10 +89,14 @@ TEST (WaveChunkScreen, KeepsOrdinaryFilesWithAndWithoutCuePoints)
     cues.set ("Cue0ChunkStart", "0");
     cues.set ("Cue0BlockStart", "0");
 
+    // Written as an iXML chunk, and as an INFO entry.
+    juce::StringPairArray isrc;
+    isrc.set (juce::WavAudioFormat::internationalStandardRecordingCode, "AA6Q72000047");
+
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
 
-    for (const auto& metadata : { juce::StringPairArray(), cues })
+    for (const auto& metadata : { juce::StringPairArray(), cues, isrc })
     {
         const auto file = writeWave ("tavlin-ordinary.wav", metadata);
         EXPECT_TRUE (waveChunksAreConsistent (file));

@@ -1,6 +1,6 @@
 #include "WaveFileCheck.h"
 
-#include "WaveChunkScreen.h"
+#include "AudioFileOpening.h"
 
 #include "Parameters/SignalGeneratorParameter.h"
 #include "WaveFileLoader.h"
@@ -18,10 +18,7 @@ WaveFileCheck WaveFileCheck::check (const juce::File& file)
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    if (! waveChunksAreConsistent (file))
-        return { notAudio };
-
-    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    const auto reader = openAudioFile (formats, file);
 
     if (reader == nullptr)
         return { notAudio };

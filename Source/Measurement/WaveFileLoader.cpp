@@ -1,6 +1,6 @@
 #include "WaveFileLoader.h"
 
-#include "WaveChunkScreen.h"
+#include "AudioFileOpening.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -128,10 +128,7 @@ std::unique_ptr<RenderedWave> WaveFileLoader::render (juce::AudioFormatManager& 
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! (sampleRate > 0.0))
         return nullptr;
 
-    if (! waveChunksAreConsistent (juce::File (path)))
-        return nullptr;
-
-    std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (juce::File (path)));
+    auto reader = openAudioFile (formatManager, juce::File (path));
 
     // A damaged header can claim tens of thousands of channels or an absurd rate, which would
     // keep this thread (and the memory) busy for minutes: such a file cannot be played.

@@ -1,0 +1,115 @@
+#include "AudioFileOpening.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+// Chunks of a WAVE file whose content only the framework's metadata parsers read.
+constexpr const char* metadataChunks[] = { "bext", "smpl", "inst", "INST", "cue ", "LIST",
+                                           "iXML", "axml", "acid", "Trkn" };
+constexpr int maxChunks = 100000;
+
+bool isMetadata (const char* id)
+{
+    return std::any_of (std::begin (metadataChunks), std::end (metadataChunks),
+                        [id] (const char* m) { return std::memcmp (id, m, 4) == 0; });
+}
+
+/** File offsets of the ids of the metadata chunks, ascending; empty for anything but WAVE. */
+std::vector<juce::int64> findMetadataChunkIds (juce::InputStream& in)
+{
+    std::vector<juce::int64> ids;
+    char header[12] = {};
+    if (in.read (header, 12) != 12 || std::memcmp (header + 8, "WAVE", 4) != 0)
+        return ids;
+
+    const auto rf64 = std::memcmp (header, "RF64", 4) == 0;
+    if (! rf64 && std::memcmp (header, "RIFF", 4) != 0)
+        return ids;
+
+    const auto total = in.getTotalLength();
+    juce::int64 rf64DataSize = -1;
+
+    for (int chunk = 0; chunk < maxChunks && in.getPosition() + 8 <= total; ++chunk)
+    {
+        const auto idPosition = in.getPosition();
+        char id[4] = {};
+        in.read (id, 4);
+        auto size = (juce::int64) (juce::uint32) in.readInt();
+
+        if (rf64 && std::memcmp (id, "ds64", 4) == 0)
+        {
+            in.readInt64(); // the whole file's size
+            rf64DataSize = in.readInt64();
+        }
+        else if (rf64 && std::memcmp (id, "data", 4) == 0 && size == 0xffffffff)
+        {
+            // An RF64 data chunk's size is in the ds64 chunk before it.
+            if (rf64DataSize < 0)
+                break;
+            size = rf64DataSize;
+        }
+
+        if (isMetadata (id))
+            ids.push_back (idPosition);
+
+        // Chunks are padded to an even length.
+        if (! in.setPosition (idPosition + 8 + size + (size & 1)))
+            break;
+    }
+
+    return ids;
+}
+
+/** The file as it is, but for the ids of its metadata chunks, which read as "JUNK". */
+class MetadataBlindStream final : public juce::InputStream
+{
+public:
+    explicit MetadataBlindStream (const juce::File& file)
+        : source (file)
+    {
+        if (source.openedOk())
+        {
+            hiddenIds = findMetadataChunkIds (source);
+            source.setPosition (0);
+        }
+    }
+
+    bool openedOk() const { return source.openedOk(); }
+
+    juce::int64 getTotalLength() override { return source.getTotalLength(); }
+    bool isExhausted() override { return source.isExhausted(); }
+    juce::int64 getPosition() override { return source.getPosition(); }
+    bool setPosition (juce::int64 position) override { return source.setPosition (position); }
+
+    int read (void* destination, int maxBytes) override
+    {
+        const auto start = source.getPosition();
+        const auto got = source.read (destination, maxBytes);
+        auto* bytes = static_cast<char*> (destination);
+
+        for (auto id = std::lower_bound (hiddenIds.begin(), hiddenIds.end(), start - 3);
+             id != hiddenIds.end() && *id < start + got; ++id)
+            for (int k = 0; k < 4; ++k)
+                if (*id + k >= start && *id + k < start + got)
+                    bytes[*id + k - start] = "JUNK"[k];
+
+        return got;
+    }
+
+private:
+    juce::FileInputStream source;
+    std::vector<juce::int64> hiddenIds;
+};
+} // namespace
+
+std::unique_ptr<juce::AudioFormatReader> openAudioFile (juce::AudioFormatManager& formats, const juce::File& file)
+{
+    auto stream = std::make_unique<MetadataBlindStream> (file);
+    if (! stream->openedOk())
+        return nullptr;
+
+    return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (std::move (stream)));
+}

@@ -102,22 +102,29 @@ void TavlinAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juce:
 
     inputRms.store (buffer.getRMSLevel (0, 0, numSamples), std::memory_order_relaxed);
 
+    // The window may switch the role at any moment: the block keeps the one it starts with.
+    const auto isPre = parameters.isPre.load();
     // The group's exchange area is this instance's only while it holds its slot; -1 otherwise.
-    const auto group = connection.enterExchange();
+    const auto group = connection.enterExchange (isPre);
 
     if (! bypassed)
     {
-        if (parameters.isPre)
+        if (isPre)
             processPreBlock (buffer, midi, group);
         else
             processPostBlock (buffer, group, hostFramesLeft);
     }
-    else if (parameters.isPre)
+    else if (isPre)
     {
         // What the host passes on is what the post must compare with. Signals wait for the
-        // first block after bypass.
+        // first block after bypass, but a noise burst is dropped: the post measures what it
+        // gets now, and noise played later would replace the programme with nobody measuring.
+        measurementCountdown.store (0, std::memory_order_relaxed);
         if (group >= 0)
+        {
+            genericSignalling[group].fetch_and (~(uint32_t) SignalMeasureBurst);
             globalBuffer[group].addToFifo (buffer.getArrayOfReadPointers(), juce::jmin (buffer.getNumChannels(), 2), numSamples, true);
+        }
     }
     else
     {

@@ -52,7 +52,7 @@ void Connection::onClock()
                 state = waiting;
                 claimedGroup = group;
                 claimedRole = role;
-                heldGroup.store (group);
+                heldSlot.store (group * 2 + role);
                 again = true;
                 notifyConnectionStatus();
             }
@@ -93,10 +93,17 @@ void Connection::onClock()
     }
 }
 
-int Connection::enterExchange() noexcept
+int Connection::getHeldGroup() const noexcept
+{
+    const auto slot = heldSlot.load();
+    return slot < 0 ? -1 : slot / 2;
+}
+
+int Connection::enterExchange (bool asPre) noexcept
 {
     exchangeInUse.store (true);
-    return heldGroup.load();
+    const auto slot = heldSlot.load();
+    return slot >= 0 && slot % 2 == (asPre ? 1 : 0) ? slot / 2 : -1;
 }
 
 void Connection::leaveExchange() noexcept
@@ -110,7 +117,7 @@ void Connection::release()
     {
         // Stop the audio thread from using the group before the slot can go to another
         // instance; it finishes at most the block it is in.
-        heldGroup.store (-1);
+        heldSlot.store (-1);
         while (exchangeInUse.load())
             std::this_thread::yield();
 

@@ -53,12 +53,14 @@ public:
     /** Any thread. The group of the slot this instance holds in its own role, or -1.
         Only the holder of a slot may touch its group's FIFO and signal words: a duplicated
         track holds extra instances of the same role and group that must stay out. */
-    int getHeldGroup() const noexcept { return heldGroup.load(); }
+    int getHeldGroup() const noexcept;
 
     /** Audio thread: brackets one block's use of the exchange area. Between enter and leave
         the held group cannot be released, so a successor of the slot never shares its FIFO
-        with this instance. enterExchange returns the held group, or -1. */
-    int enterExchange() noexcept;
+        with this instance. enterExchange returns the held group if the slot is held in the
+        role the block runs in, or -1: while the role changes, the slot of the old role is still
+        held until the next step, and a block of the new role must not use it. */
+    int enterExchange (bool asPre) noexcept;
     void leaveExchange() noexcept;
     uint64_t getInstanceId() const noexcept { return instanceId; }
 
@@ -76,7 +78,9 @@ private:
     int lastRole = -1;
     int claimedGroup = -1;
     int claimedRole = -1;
-    std::atomic<int> heldGroup { -1 };
+    // The held slot for the audio thread: group * 2 + 1 for a pre slot, group * 2 for a post
+    // slot, -1 for none. One word, so the group is never read with the other role.
+    std::atomic<int> heldSlot { -1 };
     std::atomic<bool> exchangeInUse { false };
     std::vector<ConnectionStatusListener*> listeners;
 

@@ -233,6 +233,53 @@ TEST (PreInstance, PlaysAQuietNoiseBurstForFourSecondsAfterTheMeasureSignal)
     EXPECT_EQ (runner.output[0][0], 0.9f) << "back to the input after 4 s";
 }
 
+TEST (PreInstance, ABurstAskedForOrRunningWhileBypassedIsDropped)
+{
+    // Noise played once the host ends the bypass would replace the programme with nobody
+    // measuring it.
+    PairRunner runner ({ 48000.0, 256, 2, 0 });
+    ASSERT_TRUE (runner.start());
+    auto& pre = runner.harness.getPre();
+    juce::AudioBuffer<float> block (2, 256);
+    juce::MidiBuffer midi;
+
+    for (const auto burstRunning : { false, true })
+    {
+        TavlinAudioProcessor::genericSignalling[0] = SignalMeasureBurst;
+        if (burstRunning)
+            runner.block();
+
+        block.clear();
+        pre.processBlockBypassed (block, midi);
+        EXPECT_EQ (pre.measurementCountdown.load(), 0) << burstRunning;
+        EXPECT_EQ (TavlinAudioProcessor::genericSignalling[0].load() & SignalMeasureBurst, 0u) << burstRunning;
+    }
+}
+
+TEST (PairedInstance, ABlockInAJustSwitchedRoleStaysOutOfTheExchange)
+{
+    // The window switches the role first; the slot of the old role is released at the next
+    // pairing step. A block in between must neither write the group's FIFO as a second writer
+    // nor take the signals meant for the real pre instance.
+    PairRunner runner ({ 48000.0, 256, 2, 0 });
+    ASSERT_TRUE (runner.start());
+    auto& post = runner.harness.getPost();
+    auto& fifo = TavlinAudioProcessor::globalBuffer[0];
+    const auto ready = fifo.getNumReady();
+    TavlinAudioProcessor::genericSignalling[0] = SignalMeasureBurst;
+
+    post.parameters.isPre = true;
+    juce::AudioBuffer<float> block (2, 256);
+    block.clear();
+    juce::MidiBuffer midi;
+    post.processBlock (block, midi);
+
+    EXPECT_EQ (fifo.getNumReady(), ready);
+    EXPECT_EQ (TavlinAudioProcessor::genericSignalling[0].load(), (uint32_t) SignalMeasureBurst);
+    EXPECT_EQ (post.measurementCountdown.load(), 0);
+    TavlinAudioProcessor::genericSignalling[0] = 0;
+}
+
 TEST (PreInstance, OnlyTheLastOfTwoSignalsIsServed)
 {
     PairRunner runner ({ 48000.0, 128, 2, 0 });

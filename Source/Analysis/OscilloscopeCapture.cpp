@@ -146,7 +146,7 @@ void OscilloscopeCapture::processFrames (const float* const* channels, int numFr
 {
     const auto mode = juce::jlimit (0, SpeAnaOscilloParameter::numModes - 1, analysisMode.load());
     const auto& record = *parameter.modeDependentFor[(size_t) mode];
-    const auto chmode = parameter.chmode;
+    const auto chmode = parameter.chmode.load();
     const auto triggerMode = record.scopeTriggerMode;
     const auto threshold = record.scopeEdgeTriggerThreshold;
     const auto incremental = record.incrementalDisplayMode;

@@ -139,7 +139,7 @@ void SpectrumAnalysisEngine::processInput()
 
     // Only this thread replaces the transform, so the size holds for the whole pass.
     const int fftSize = transform->size;
-    const int chmode = parameter.chmode;
+    const int chmode = parameter.chmode.load();
     const bool trigger = channelBAsFFTTrigger.load();
 
     float* destination[numQueueChannels];

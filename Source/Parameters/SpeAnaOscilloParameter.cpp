@@ -100,7 +100,7 @@ void SpeAnaOscilloParameter::ModeDependentParameter::deserialize (const juce::Xm
 juce::XmlElement* SpeAnaOscilloParameter::serialize() const
 {
     auto* element = new juce::XmlElement ("SpeAnaOscilloParameter");
-    element->setAttribute ("chmode", chmode);
+    element->setAttribute ("chmode", chmode.load());
     element->setAttribute ("fftOrder", fftOrder);
     element->setAttribute ("slope", slope);
 

@@ -50,7 +50,7 @@ struct SpeAnaOscilloParameter
     SpeAnaOscilloParameter (const SpeAnaOscilloParameter&) = delete;
     SpeAnaOscilloParameter& operator= (const SpeAnaOscilloParameter&) = delete;
 
-    int chmode = 1;
+    std::atomic<int> chmode { 1 }; // the window writes it while the analysers read it
     int fftOrder = 10;
     bool translucent = true; // not persisted
     std::array<ModeDependentParameter, numModes> modeDependent;

@@ -67,7 +67,7 @@ TEST_F (PanelWindow, TargetSelectorStoresTheChannelAndExplainsItself)
             if (target.getItemText (i) == text)
                 target.setSelectedItemIndex (i, juce::sendNotificationSync);
 
-        EXPECT_EQ (processor.parameters.speAnaOscillo.chmode, chmode) << text;
+        EXPECT_EQ (processor.parameters.speAnaOscillo.chmode.load(), chmode) << text;
     }
 
     target.onMouseEnterExit (true);

@@ -86,7 +86,7 @@ AnalyzerHeaderComponents::Record& AnalyzerHeaderComponents::currentRecord()
 void AnalyzerHeaderComponents::reflectParameterToGUI()
 {
     fftSelector.setSelectedId (parameter.fftOrder, juce::dontSendNotification);
-    targetSelector.setSelectedId (parameter.chmode, juce::dontSendNotification);
+    targetSelector.setSelectedId (parameter.chmode.load(), juce::dontSendNotification);
 
     const auto& record = currentRecord();
 

@@ -23,6 +23,7 @@ TavlinAudioProcessor::TavlinAudioProcessor()
 
 TavlinAudioProcessor::~TavlinAudioProcessor()
 {
+    cancelPendingUpdate();
     connection.removeListener (this);
     juce::Logger::setCurrentLogger (nullptr);
     logger.reset();
@@ -204,6 +205,17 @@ void TavlinAudioProcessor::setStateInformation (const void* data, int sizeInByte
     // first post block, and the restored group and role are claimed now.
     applyUsedLatencyRequest.store (true);
     connection.onClock();
+
+    // Hosts restore on any thread; an open window hears of it on the message thread.
+    triggerAsyncUpdate();
+}
+
+void TavlinAudioProcessor::handleAsyncUpdate()
+{
+    // A copy: a listener may unregister while it is told.
+    const auto listeners = parameters.getListeners();
+    for (auto* listener : listeners)
+        listener->parameterUpdated (0);
 }
 
 //==============================================================================

@@ -32,7 +32,8 @@ enum GroupSignal : uint32_t
     The editor asks for work on the audio thread through the atomic request flags, each served
     once by the next post block. */
 class TavlinAudioProcessor : public juce::AudioProcessor,
-                             public ConnectionStatusListener
+                             public ConnectionStatusListener,
+                             private juce::AsyncUpdater
 {
 public:
     static constexpr int numGroups = Connection::numGroups;
@@ -84,6 +85,8 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     void onConnectionStatusChanged (Connection::State state) override;
+    /** Message thread: tells the parameters' listeners (an open window) of a restored state. */
+    void handleAsyncUpdate() override;
 
     /** Message thread: publishes a shared record to this instance's group and signals it.
         Only the holder of the group's post slot speaks to the pre instance; returns false and

@@ -151,7 +151,12 @@ void TavlinAudioProcessorEditor::onSpotHelpButton (bool show)
 
 void TavlinAudioProcessorEditor::parameterUpdated (int)
 {
+    // A restored state: the role sets the window's size, and every control shows what was
+    // restored.
+    reflectParameterToGUI();
+    setSizeRepresent (false);
     configureMeasurementEquipment (processor.parameters.analysisMode, true);
+    resized();
 }
 
 //==============================================================================

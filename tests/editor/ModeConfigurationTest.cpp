@@ -199,6 +199,39 @@ TEST_F (EditorFixture, ParameterUpdateReconfiguresAndPublishes)
     EXPECT_EQ (signalWord(), (uint32_t) SignalSharedParam);
 }
 
+TEST_F (EditorFixture, ARestoredStateReachesTheOpenWindow)
+{
+    // A host loads a preset or undoes a change while the window is open.
+    processor.parameters.analysisMode = AnalysisSpectrum;
+    auto& e = open();
+    const auto postHeight = e.getHeight();
+
+    const auto stateWith = [] (bool isPre, int mode, bool mute)
+    {
+        TavlinAudioProcessor source;
+        source.parameters.isPre = isPre;
+        source.parameters.group = group;
+        source.parameters.analysisMode = mode;
+        source.parameters.muteOut = mute;
+        juce::MemoryBlock state;
+        source.getStateInformation (state);
+        return state;
+    };
+
+    const auto post = stateWith (false, AnalysisOscilloscope, true);
+    processor.setStateInformation (post.getData(), (int) post.getSize());
+    pumpMessages (50);
+    EXPECT_EQ (e.getControls().modeSelector.getSelected().first, AnalysisOscilloscope);
+    EXPECT_TRUE (e.getControls().muteButton.getToggleState());
+    EXPECT_TRUE (recorders.scope->isVisible());
+
+    const auto pre = stateWith (true, AnalysisOscilloscope, false);
+    processor.setStateInformation (pre.getData(), (int) pre.getSize());
+    pumpMessages (50);
+    EXPECT_EQ (e.getControls().instanceTypeSelector.getSelected().first, 0);
+    EXPECT_LT (e.getHeight(), postHeight) << "the pre face is the short one";
+}
+
 struct FftCase
 {
     std::string name;

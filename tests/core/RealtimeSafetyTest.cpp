@@ -12,6 +12,9 @@ namespace
 // to 4096 frames in random order. Not one heap allocation may happen on the audio thread.
 TEST (RealtimeSafety, ProcessBlockOfBothRolesNeverAllocates)
 {
+    if (! AllocationScope::countsNew())
+        GTEST_SKIP() << "this build's sanitizer runtime owns the heap";
+
     {
         // A zero below is only worth something if the counter sees both kinds of allocation.
         AllocationScope probe;

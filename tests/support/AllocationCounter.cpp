@@ -12,6 +12,17 @@
   #define TAVLIN_COUNT_MALLOC 0
  #endif
 #endif
+// TSan's runtime defines operator new and delete itself, strongly.
+#if defined(__SANITIZE_THREAD__)
+ #define TAVLIN_COUNT_NEW 0
+#elif defined(__has_feature)
+ #if __has_feature(thread_sanitizer)
+  #define TAVLIN_COUNT_NEW 0
+ #endif
+#endif
+#ifndef TAVLIN_COUNT_NEW
+ #define TAVLIN_COUNT_NEW 1
+#endif
 #ifndef TAVLIN_COUNT_MALLOC
  #if defined(__GLIBC__)
   #define TAVLIN_COUNT_MALLOC 1
@@ -116,6 +127,7 @@ void free (void* p)
 }
 #endif
 
+#if TAVLIN_COUNT_NEW
 namespace
 {
 void* allocate (std::size_t size)
@@ -152,6 +164,7 @@ void release (void* p) noexcept
     insideOperatorNew = false;
 }
 } // namespace
+#endif
 
 AllocationScope::AllocationScope()
     : allocationsAtStart (allocationCount), releasesAtStart (releaseCount)
@@ -167,6 +180,9 @@ AllocationScope::~AllocationScope()
 long AllocationScope::allocations() const { return allocationCount - allocationsAtStart; }
 long AllocationScope::releases() const { return releaseCount - releasesAtStart; }
 bool AllocationScope::countsMalloc() { return TAVLIN_COUNT_MALLOC != 0; }
+bool AllocationScope::countsNew() { return TAVLIN_COUNT_NEW != 0; }
+
+#if TAVLIN_COUNT_NEW
 
 void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }
@@ -191,3 +207,4 @@ void operator delete (void* p, std::align_val_t) noexcept { release (p); }
 void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
+#endif

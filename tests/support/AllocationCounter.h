@@ -5,7 +5,8 @@
     allocates with malloc). Linked into every test binary.
 
     Sanitizer runtimes own malloc themselves; in those builds only operator new and delete are
-    counted and countsMalloc() is false. */
+    counted and countsMalloc() is false. TSan's runtime owns operator new and delete as well: a
+    TSan build counts nothing, and countsNew() is false. */
 class AllocationScope
 {
 public:
@@ -16,6 +17,7 @@ public:
     long releases() const;
 
     static bool countsMalloc();
+    static bool countsNew();
 
 private:
     long allocationsAtStart, releasesAtStart;

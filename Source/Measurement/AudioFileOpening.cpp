@@ -6,27 +6,31 @@
 
 namespace
 {
-// Chunks of a WAVE file whose content only the framework's metadata parsers read.
-constexpr const char* metadataChunks[] = { "bext", "smpl", "inst", "INST", "cue ", "LIST",
-                                           "iXML", "axml", "acid", "Trkn" };
+// Chunks whose content only the framework's metadata parsers read.
+constexpr const char* waveMetadata[] = { "bext", "smpl", "inst", "INST", "cue ", "LIST", "iXML", "axml", "acid", "Trkn" };
+constexpr const char* aiffMetadata[] = { "MARK", "COMT", "INST", "basc", "cate" };
 constexpr int maxChunks = 100000;
 
-bool isMetadata (const char* id)
+template <size_t n>
+bool isOneOf (const char* id, const char* const (&ids)[n])
 {
-    return std::any_of (std::begin (metadataChunks), std::end (metadataChunks),
-                        [id] (const char* m) { return std::memcmp (id, m, 4) == 0; });
+    return std::any_of (std::begin (ids), std::end (ids), [id] (const char* m) { return std::memcmp (id, m, 4) == 0; });
 }
 
-/** File offsets of the ids of the metadata chunks, ascending; empty for anything but WAVE. */
+/** File offsets of the ids of the metadata chunks of a WAVE or AIFF file, ascending; empty
+    for any other file. */
 std::vector<juce::int64> findMetadataChunkIds (juce::InputStream& in)
 {
     std::vector<juce::int64> ids;
     char header[12] = {};
-    if (in.read (header, 12) != 12 || std::memcmp (header + 8, "WAVE", 4) != 0)
+    if (in.read (header, 12) != 12)
         return ids;
 
     const auto rf64 = std::memcmp (header, "RF64", 4) == 0;
-    if (! rf64 && std::memcmp (header, "RIFF", 4) != 0)
+    const auto wave = (rf64 || std::memcmp (header, "RIFF", 4) == 0) && std::memcmp (header + 8, "WAVE", 4) == 0;
+    const auto aiff = std::memcmp (header, "FORM", 4) == 0
+                      && (std::memcmp (header + 8, "AIFF", 4) == 0 || std::memcmp (header + 8, "AIFC", 4) == 0);
+    if (! wave && ! aiff)
         return ids;
 
     const auto total = in.getTotalLength();
@@ -37,7 +41,7 @@ std::vector<juce::int64> findMetadataChunkIds (juce::InputStream& in)
         const auto idPosition = in.getPosition();
         char id[4] = {};
         in.read (id, 4);
-        auto size = (juce::int64) (juce::uint32) in.readInt();
+        auto size = (juce::int64) (juce::uint32) (aiff ? in.readIntBigEndian() : in.readInt());
 
         if (rf64 && std::memcmp (id, "ds64", 4) == 0)
         {
@@ -52,7 +56,7 @@ std::vector<juce::int64> findMetadataChunkIds (juce::InputStream& in)
             size = rf64DataSize;
         }
 
-        if (isMetadata (id))
+        if (wave ? isOneOf (id, waveMetadata) : isOneOf (id, aiffMetadata))
             ids.push_back (idPosition);
 
         // Chunks are padded to an even length.

@@ -1,4 +1,4 @@
-// Damaged metadata in a WAVE file must neither stall nor crash the framework's reader, and must
+// Damaged metadata in a WAVE or AIFF file must neither stall nor crash the framework's reader, and must
 // not keep the audio from playing; ordinary files load as they are.
 #include "Measurement/AudioFileOpening.h"
 #include "Measurement/WaveFileLoader.h"
@@ -57,6 +57,43 @@ Bytes waveWithMetadata (const char* id, juce::uint32 claimedSize, const Bytes& b
     return bytes;
 }
 
+void appendBigEndian (Bytes& bytes, juce::uint32 value, int numBytes = 4)
+{
+    for (int i = numBytes - 1; i >= 0; --i)
+        bytes.push_back ((unsigned char) (value >> (8 * i)));
+}
+
+/** The same ramp as a 48 kHz mono 16-bit AIFF file, with an INST chunk after the audio that
+    claims 4 GB. */
+Bytes aiffWithHugeInstrumentChunk()
+{
+    Bytes bytes;
+    append (bytes, "FORM", 4);
+    appendBigEndian (bytes, 0); // the size of the rest, set below
+    append (bytes, "AIFF", 4);
+    append (bytes, "COMM", 4);
+    appendBigEndian (bytes, 18);
+    appendBigEndian (bytes, 1, 2);
+    appendBigEndian (bytes, numFrames);
+    appendBigEndian (bytes, 16, 2);
+    for (const auto b : { 0x40, 0x0e, 0xbb, 0x80, 0, 0, 0, 0, 0, 0 }) // 48000 as an 80-bit float
+        bytes.push_back ((unsigned char) b);
+    append (bytes, "SSND", 4);
+    appendBigEndian (bytes, 8 + 2 * numFrames);
+    appendBigEndian (bytes, 0);
+    appendBigEndian (bytes, 0);
+    for (int i = 0; i < numFrames; ++i)
+        appendBigEndian (bytes, (juce::uint32) (i * 64), 2);
+    append (bytes, "INST", 4);
+    appendBigEndian (bytes, 0xfffffff0u);
+    bytes.insert (bytes.end(), 20, 0);
+
+    const auto rest = (juce::uint32) bytes.size() - 8;
+    for (int i = 0; i < 4; ++i)
+        bytes[4 + (size_t) i] = (unsigned char) (rest >> (8 * (3 - i)));
+    return bytes;
+}
+
 juce::File writeBytes (const Bytes& bytes)
 {
     auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tavlin-opening.wav");
@@ -84,6 +121,7 @@ TEST (AudioFileOpening, PlaysTheAudioOfFilesWithDamagedMetadata)
         { "axml not UTF-8", waveWithMetadata ("axml", 4, { '<', 0xeb, 0x97, 0 }, false) },
         // ...and loops forever over a processing instruction followed by text.
         { "iXML instruction", waveWithMetadata ("iXML", 16, { '<', 'a', '>', '<', '?', 'p', '?', '>', 't', '<', '/', 'a', '>', ' ', ' ', ' ' }, false) },
+        { "AIFF INST size", aiffWithHugeInstrumentChunk() },
     };
 
     juce::AudioFormatManager formats;

@@ -11,13 +11,10 @@
 set(TAVLIN_HOSTING_DEFINITIONS JUCE_PLUGINHOST_VST3=1 JUCE_PLUGINHOST_LV2=1)
 set(TAVLIN_TOOLING_DEFINITIONS ${TAVLIN_HOSTING_DEFINITIONS} JUCE_MODAL_LOOPS_PERMITTED=1)
 
-set(_events "${JUCE_MODULES_DIR}/juce_events/juce_events.cpp")
 add_library(tavlin_hosting_modules OBJECT
-    "${_events}"
+    "${CMAKE_SOURCE_DIR}/tools/tooling-modules/juce_events_message_loop.cpp"
     "${JUCE_MODULES_DIR}/juce_audio_processors/juce_audio_processors.cpp"
     "${JUCE_MODULES_DIR}/juce_audio_processors/juce_audio_processors_lv2_libs.cpp")
-set_source_files_properties("${_events}" TARGET_DIRECTORY tavlin_hosting_modules
-    PROPERTIES COMPILE_DEFINITIONS JUCE_MODAL_LOOPS_PERMITTED=1)
 target_include_directories(tavlin_hosting_modules PRIVATE $<TARGET_PROPERTY:Tavlin,INCLUDE_DIRECTORIES>)
 target_compile_definitions(tavlin_hosting_modules PRIVATE
     $<TARGET_PROPERTY:Tavlin,COMPILE_DEFINITIONS> ${TAVLIN_HOSTING_DEFINITIONS})

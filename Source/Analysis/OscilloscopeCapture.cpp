@@ -144,8 +144,7 @@ void OscilloscopeCapture::endCapture (double exactLength, int roundedLength, boo
 
 void OscilloscopeCapture::processFrames (const float* const* channels, int numFrames)
 {
-    const auto mode = juce::jlimit (0, SpeAnaOscilloParameter::numModes - 1, analysisMode.load());
-    const auto& record = *parameter.modeDependentFor[(size_t) mode];
+    const auto& record = parameter.recordFor (analysisMode.load());
     const auto chmode = parameter.chmode.load();
     const auto triggerMode = record.scopeTriggerMode;
     const auto threshold = record.scopeEdgeTriggerThreshold;

@@ -84,8 +84,7 @@ void SpectrumAnalyzer::paintFrame (juce::Graphics& g, float rs)
 {
     fpsCounter.touch();
     SpectrumPlot::Frame frame;
-    frame.mode = parameter.modeDependentFor[(size_t) juce::jlimit (0, (int) parameter.modeDependentFor.size() - 1,
-                                                                   processor.parameters.analysisMode.load())];
+    frame.mode = &parameter.recordFor (processor.parameters.analysisMode.load());
     frame.translucent = parameter.translucent;
     frame.ui = getZoom();
     frame.rs = rs;

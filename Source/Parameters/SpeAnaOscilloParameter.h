@@ -55,6 +55,9 @@ struct SpeAnaOscilloParameter
     bool translucent = true; // not persisted
     std::array<ModeDependentParameter, numModes> modeDependent;
     std::array<ModeDependentParameter*, numModes> modeDependentFor;
+
+    /** The record of an analysis mode; a mode out of range (a damaged session) gives the nearest. */
+    ModeDependentParameter& recordFor (int mode) noexcept { return *modeDependentFor[(size_t) juce::jlimit (0, numModes - 1, mode)]; }
     float slope = 4.5f;
     std::atomic<int> pendingScopeSteps { 0 }; // not persisted
 

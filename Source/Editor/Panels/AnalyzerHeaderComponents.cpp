@@ -79,8 +79,7 @@ bool AnalyzerHeaderComponents::Record::*AnalyzerHeaderComponents::flagOf (Toggle
 
 AnalyzerHeaderComponents::Record& AnalyzerHeaderComponents::currentRecord()
 {
-    const auto mode = juce::jlimit (0, SpeAnaOscilloParameter::numModes - 1, processor.parameters.analysisMode.load());
-    return *parameter.modeDependentFor[(size_t) mode];
+    return parameter.recordFor (processor.parameters.analysisMode.load());
 }
 
 void AnalyzerHeaderComponents::reflectParameterToGUI()

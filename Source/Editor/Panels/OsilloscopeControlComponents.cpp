@@ -173,8 +173,7 @@ void OsilloscopeControlComponents::setUpKnob (RotarySliderTypeA& knob, double mi
 
 OsilloscopeControlComponents::Record& OsilloscopeControlComponents::currentRecord()
 {
-    const auto mode = juce::jlimit (0, SpeAnaOscilloParameter::numModes - 1, processor.parameters.analysisMode.load());
-    return *parameter.modeDependentFor[(size_t) mode];
+    return parameter.recordFor (processor.parameters.analysisMode.load());
 }
 
 void OsilloscopeControlComponents::shift (int column)

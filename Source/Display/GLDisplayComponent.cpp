@@ -77,8 +77,9 @@ void GLDisplayComponent::renderOpenGL()
 
     juce::OpenGLHelpers::clear (juce::Colours::black);
     const auto rs = (float) openGLContext.getRenderingScale();
-    const auto width = juce::roundToInt (rs * (double) getWidth());
-    const auto height = juce::roundToInt (rs * (double) getHeight());
+    const auto bounds = getDrawnBounds();
+    const auto width = juce::roundToInt (rs * (double) bounds.getWidth());
+    const auto height = juce::roundToInt (rs * (double) bounds.getHeight());
     {
         std::unique_ptr<juce::LowLevelGraphicsContext> context (juce::createOpenGLGraphicsContext (openGLContext, width, height));
         if (context == nullptr)

@@ -41,10 +41,17 @@ public:
     juce::Image renderToImage (float rs);
 
 protected:
-    /** Message thread (resized): takes the zoom over for the render thread. */
-    void refreshZoom() { zoom.store ((float) getScalePercent() / 100.0f); }
+    /** Message thread (resized): takes the zoom and the size over for the render thread. */
+    void refreshZoom()
+    {
+        zoom.store ((float) getScalePercent() / 100.0f);
+        width.store (getWidth());
+        height.store (getHeight());
+    }
     /** The zoom as a factor, 1 to 2; any thread. */
     float getZoom() const noexcept { return zoom.load(); }
+    /** The size in logical pixels as of the last refreshZoom(); any thread. */
+    juce::Rectangle<int> getDrawnBounds() const noexcept { return { width.load(), height.load() }; }
 
     /** Draws the display in physical pixels: rs physical pixels per logical pixel. */
     virtual void paintFrame (juce::Graphics& g, float rs) = 0;
@@ -68,6 +75,7 @@ private:
 
     std::atomic<int> ownScalePercent { 100 };
     std::atomic<float> zoom { 1.0f };
+    std::atomic<int> width { 0 }, height { 0 };
     std::atomic<uint64_t> renderedFrames { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GLDisplayComponent)

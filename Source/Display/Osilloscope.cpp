@@ -29,8 +29,6 @@ void Osilloscope::changeThresh (float threshold)
 void Osilloscope::resized()
 {
     refreshZoom();
-    width.store (getWidth());
-    height.store (getHeight());
 }
 
 void Osilloscope::visibilityChanged()
@@ -42,10 +40,8 @@ void Osilloscope::visibilityChanged()
 void Osilloscope::paintFrame (juce::Graphics& g, float rs)
 {
     fpsCounter.touch();
-    const auto mode = juce::jlimit (0, (int) parameter.modeDependentFor.size() - 1, processor.parameters.analysisMode.load());
-
     ScopePlot::Frame frame;
-    frame.mode = parameter.modeDependentFor[(size_t) mode];
+    frame.mode = &parameter.recordFor (processor.parameters.analysisMode.load());
     frame.translucent = parameter.translucent;
     frame.ui = getZoom();
     frame.rs = rs;
@@ -56,6 +52,6 @@ void Osilloscope::paintFrame (juce::Graphics& g, float rs)
         frame.debugText = juce::String (fpsCounter.getFPS(), 1) + " fps, q = " + juce::String (queue.getNumReady());
 
     // Laid out per frame: the split follows the mode's input-versus-output switch at once.
-    plot.layout ({ width.load(), height.load() }, frame.ui, frame.mode->showIOview);
+    plot.layout (getDrawnBounds(), frame.ui, frame.mode->showIOview);
     plot.paint (g, capture, frame);
 }

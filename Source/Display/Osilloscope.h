@@ -52,7 +52,6 @@ private:
 
     std::atomic<juce::int64> threshChangeTime { 0 };
     std::atomic<float> threshChangeValue { 0.0f };
-    std::atomic<int> width { 0 }, height { 0 };
 
     // Painter only.
     ScopePlot plot;

@@ -2,8 +2,8 @@
 
 #include "Core/PluginProcessor.h"
 
-// A session document from a host: restore it into a prepared post and a prepared pre instance,
-// process a block with each and save again. Nothing may crash, hang or produce non-finite audio.
+// A session document from a host: restore it into a prepared instance, whose role the document
+// sets, process a block and save again. Nothing may crash, hang or produce non-finite audio.
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     initialiseJuceForFuzzing();

@@ -66,7 +66,7 @@ void TavlinAudioProcessor::updateGainMatch (const juce::AudioBuffer<float>& proc
                            : (rmsBypassed > 0.0 ? rmsProcessed / rmsBypassed : std::numeric_limits<double>::max());
     const auto limited = juce::jlimit (minV, maxV, (float) juce::jmin (ratio, (double) maxV));
 
-    // The window and tools say when the limit cut the match, and by how much.
+    // Kept for saying when the limit cut the match, and by how much (tavlin-chain's report).
     gainMatchUnlimitedDb.store ((float) juce::jlimit (-200.0, 200.0, 20.0 * std::log10 (juce::jmax (ratio, 1.0e-10))));
     gainMatchLimitReached.store (ratio < (double) minV || ratio > (double) maxV);
 

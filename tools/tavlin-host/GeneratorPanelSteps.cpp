@@ -1,5 +1,6 @@
 // The generator panel as a user drives it, and pictures of the panels.
 #include "WindowScenario.h"
+#include "WindowPlaces.h"
 
 #include "OrloComponents/Palette.h"
 
@@ -7,23 +8,17 @@
 
 namespace
 {
-void pump (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
+using namespace window_places;
 
 // Unscaled window units: the diagram's elements and the generator panel over the left column.
 const juce::Point<float> generatorIcon { 115.0f, 104.0f };
 const juce::Point<float> inputSwitch { 90.0f, 142.5f };
-const juce::Point<float> outputSwitch { 90.0f, 351.0f };
 const juce::Point<float> panelHeader { 30.0f, 85.0f };
 const juce::Point<float> panelClose { 165.0f, 85.0f };
 const juce::Point<float> typeSelector { 90.0f, 109.0f };
 constexpr float typeSelectorBottom = 119.0f;
 const juce::Point<float> frequencyText { 89.5f, 171.5f };
 const juce::Rectangle<float> signalFlowArea { 2.0f, 71.0f, 177.0f, 347.0f };
-
-constexpr int menuOpeningMs = 1000;
 constexpr double sineHz = 440.0;
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "WindowScenario.h"
+#include "WindowPlaces.h"
 
 #include "CpuUsage.h"
 #include "OrloComponents/Palette.h"
@@ -8,22 +9,15 @@
 
 namespace
 {
-void pump (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
+using namespace window_places;
 
 // Where the controls are, in unscaled window units (the window's fixed layout grid).
 const juce::Point<float> postCell { 79.0f, 55.0f };
 const juce::Point<float> groupBox { 142.0f, 55.0f };
 const juce::Point<float> badge { 10.0f, 34.0f };
 const juce::Point<float> latencyCorrection { 90.0f, 214.0f };
-const juce::Point<float> outputSwitch { 90.0f, 351.0f };
 const juce::Point<float> analyzerExpand { 169.0f, 214.0f };
 constexpr float groupBoxBottom = 68.0f;
-
-// An LV2 window runs on the host's idle calls and takes longer to show a menu.
-constexpr int menuOpeningMs = 1000;
 
 juce::Point<float> modeCell (int mode)
 {

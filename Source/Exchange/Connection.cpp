@@ -37,7 +37,7 @@ void Connection::onClock()
     {
         again = false;
 
-        const auto group = juce::jlimit (0, numGroups - 1, parameters.group);
+        const auto group = juce::jlimit (0, numGroups - 1, parameters.group.load());
         const auto role = parameters.isPre ? 1 : 0;
         const auto changed = group != lastGroup || role != lastRole;
 
@@ -133,7 +133,7 @@ void Connection::addListener (ConnectionStatusListener* listener)
 {
     const juce::ScopedLock lock (stepLock);
     listeners.push_back (listener);
-    listener->onConnectionStatusChanged (state);
+    listener->onConnectionStatusChanged (state.load());
 }
 
 void Connection::removeListener (ConnectionStatusListener* listener)
@@ -149,7 +149,7 @@ void Connection::notifyConnectionStatus()
     // A listener may unregister itself from its callback: walk a copy.
     const auto toNotify = listeners;
     for (auto* listener : toNotify)
-        listener->onConnectionStatusChanged (state);
+        listener->onConnectionStatusChanged (state.load());
 }
 
 juce::String Connection::getStateString (State state)

@@ -48,7 +48,8 @@ public:
     void removeListener (ConnectionStatusListener* listener);
     void notifyConnectionStatus();
 
-    State getState() const noexcept { return state; }
+    /** Any thread. */
+    State getState() const noexcept { return state.load(); }
 
     /** Any thread. The group of the slot this instance holds in its own role, or -1.
         Only the holder of a slot may touch its group's FIFO and signal words: a duplicated
@@ -70,7 +71,8 @@ private:
     void timerCallback() override;
     void release();
 
-    State state = idle;
+    // Written in steps; read by the window and by tools on other threads.
+    std::atomic<State> state { idle };
     VandrelParameterForSerialization& parameters;
     juce::Random random;
     uint64_t instanceId = 0;

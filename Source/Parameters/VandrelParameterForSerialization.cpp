@@ -44,7 +44,7 @@ juce::XmlElement* VandrelParameterForSerialization::serialize() const
 {
     auto* element = new juce::XmlElement ("ParameterForSerialization");
     element->setAttribute ("isPre", isPre ? 1 : 0);
-    element->setAttribute ("group", group);
+    element->setAttribute ("group", group.load());
 
     // A pre instance takes everything else from its post partner.
     if (isPre)

@@ -55,7 +55,7 @@ public:
     // What the audio path reads while the window or a state restore may change it: atomic, so a
     // change lands whole and without a race; the audio path never waits for it.
     std::atomic<bool> isPre { true };
-    int group = 0;
+    std::atomic<int> group { 0 }; // read by the pairing clock while a restore may write it
     bool withAnalyzers = false;
     // The gains range over what the window's gain knobs offer, -10 to +10 dB.
     static constexpr float minGain = 0.31622776f, maxGain = 3.1622777f;

@@ -282,7 +282,7 @@ TEST_F (EditorFixture, GroupSelectorStoresShownValueMinusOne)
     EXPECT_EQ (selector.getText(), "Gr#6");
 
     selector.setSelectedId (8, juce::sendNotificationSync);
-    EXPECT_EQ (processor.parameters.group, 7);
+    EXPECT_EQ (processor.parameters.group.load(), 7);
     EXPECT_EQ (processor.connection.getHeldGroup(), 7) << "the new group's slot is taken at once";
     EXPECT_EQ (Connection::after[7].load(), processor.connection.getInstanceId());
 }

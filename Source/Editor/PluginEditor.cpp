@@ -346,6 +346,24 @@ void TavlinAudioProcessorEditor::paintUsage (juce::Graphics& g, juce::Rectangle<
 }
 
 //==============================================================================
+void TavlinAudioProcessorEditor::showLatencyLimit (int usedLatency, double sampleRate)
+{
+    // A latency beyond what the delay line holds is kept as measured but applied clamped:
+    // the label keeps its text and says so in colour and tooltip.
+    const auto applied = sampleRate > 0.0 ? TavlinAudioProcessor::maxAppliedLatency (sampleRate) : usedLatency;
+    const auto limited = usedLatency > applied;
+    const auto tooltip = limited ? "Applied as " + juce::String (applied) + " samples: the delay is at most 10 s" : juce::String();
+
+    if (latencyLabel.getTooltip() != tooltip)
+    {
+        latencyLabel.setTooltip (tooltip);
+        if (limited)
+            latencyLabel.setColour (juce::Label::textColourId, juce::Colours::orange);
+        else
+            latencyLabel.removeColour (juce::Label::textColourId);
+    }
+}
+
 void TavlinAudioProcessorEditor::timerCallback()
 {
     auto& p = processor.parameters;
@@ -378,6 +396,8 @@ void TavlinAudioProcessorEditor::timerCallback()
 
     if (latencyLabel.getText() != latencyText)
         latencyLabel.setText (latencyText, juce::dontSendNotification);
+
+    showLatencyLimit (p.usedLatency.load(), sampleRate);
 
     latencyCorrectionButton.setEnabled (processor.measurementCountdown.load() <= 0);
 

@@ -111,6 +111,7 @@ private:
     void paintUsage (juce::Graphics&, juce::Rectangle<int> area, float s) const;
     void paintLatencyWarning (juce::Graphics&);
     void refreshDiagnostics();
+    void showLatencyLimit (int usedLatency, double sampleRate);
     void startUpdateCheck();
     void setGainSlidersFromParameters();
     float scale() const { return (float) getScalePercent() / 100.0f; }
@@ -163,6 +164,8 @@ private:
     ContiguousTextRadioButton channelSelector { 2, 2, { "L", "R", "M", "S" }, -1, -1, 5.0f, true };
     SignalFlowDiagram::Geometry diagram;
     bool latencyMismatch = false;
+    // Shows the tooltips of the controls; a child, so it works inside a host's window too.
+    juce::TooltipWindow tooltipWindow { this, 700 };
 
     struct OneShotTimer : juce::Timer
     {

@@ -283,6 +283,25 @@ TEST_F (EditorFixture, ChannelSelectorShowsTheStoredView)
     }
 }
 
+TEST_F (EditorFixture, ALatencyBeyondTheDelayLineIsShownAsLimited)
+{
+    auto& e = open();
+    auto& label = e.getControls().latencyLabel;
+    const auto bound = TavlinAudioProcessor::maxAppliedLatency (processor.getSampleRate());
+    const auto normal = label.findColour (juce::Label::textColourId);
+
+    processor.parameters.usedLatency = bound + 1;
+    e.timerCallback();
+    EXPECT_EQ (label.getText(), "L = " + juce::String (bound + 1)); // the stored value stays shown
+    EXPECT_TRUE (label.getTooltip().contains (juce::String (bound) + " samples")) << label.getTooltip();
+    EXPECT_NE (label.findColour (juce::Label::textColourId), normal);
+
+    processor.parameters.usedLatency = bound;
+    e.timerCallback();
+    EXPECT_EQ (label.getTooltip(), juce::String());
+    EXPECT_EQ (label.findColour (juce::Label::textColourId), normal);
+}
+
 struct LatencyEntryCase
 {
     std::string name;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Parameters/RelaxedAtomic.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -14,31 +16,32 @@ struct SpeAnaOscilloParameter
     static constexpr double minScopeShowRangeSec = 0.001;
     static constexpr double maxScopeShowRangeSec = 6.0;
 
-    /** Display settings that differ per analysis mode. A is the processed, B the bypassed signal. */
+    /** Display settings that differ per analysis mode. A is the processed, B the bypassed signal.
+        The window writes them while the displays draw and the scope worker captures. */
     struct ModeDependentParameter
     {
-        bool showA = true;
-        bool showB = true;
-        bool showAPhase = false;
-        bool showBPhase = false;
-        bool showDiff = true;
-        bool showPhaseDiff = false;
-        bool showDiffPower = false; // not persisted
-        int yaxisA = 1;
-        int yaxisB = 1;
-        int phaseAxis = 2;
-        int diffAxis = 2;
-        double scopeShowRangeSec = 0.1;
-        bool showIOview = false;
-        bool incrementalDisplayMode = true;
-        float scopeYoffset1 = 0.0f;
-        float scopeYoffset2 = 0.0f;
-        float scopeYexg1 = 1.0f;
-        float scopeYexg2 = 1.0f;
-        int scopeTriggerMode = 1;
-        float scopeEdgeTriggerThreshold = 0.25f;
-        float ioViewScale = 1.0f;
-        bool scopeLongTermMode = false;
+        RelaxedAtomic<bool> showA { true };
+        RelaxedAtomic<bool> showB { true };
+        RelaxedAtomic<bool> showAPhase { false };
+        RelaxedAtomic<bool> showBPhase { false };
+        RelaxedAtomic<bool> showDiff { true };
+        RelaxedAtomic<bool> showPhaseDiff { false };
+        RelaxedAtomic<bool> showDiffPower { false }; // not persisted
+        RelaxedAtomic<int> yaxisA { 1 };
+        RelaxedAtomic<int> yaxisB { 1 };
+        RelaxedAtomic<int> phaseAxis { 2 };
+        RelaxedAtomic<int> diffAxis { 2 };
+        RelaxedAtomic<double> scopeShowRangeSec { 0.1 };
+        RelaxedAtomic<bool> showIOview { false };
+        RelaxedAtomic<bool> incrementalDisplayMode { true };
+        RelaxedAtomic<float> scopeYoffset1 { 0.0f };
+        RelaxedAtomic<float> scopeYoffset2 { 0.0f };
+        RelaxedAtomic<float> scopeYexg1 { 1.0f };
+        RelaxedAtomic<float> scopeYexg2 { 1.0f };
+        RelaxedAtomic<int> scopeTriggerMode { 1 };
+        RelaxedAtomic<float> scopeEdgeTriggerThreshold { 0.25f };
+        RelaxedAtomic<float> ioViewScale { 1.0f };
+        RelaxedAtomic<bool> scopeLongTermMode { false };
 
         juce::XmlElement* serialize() const;
 

@@ -52,6 +52,56 @@ TEST (OsilloscopeComponent, ReadsItsQueueOnlyWhileVisible)
     scope.reset(); // stops the worker before the queue's owner goes
 }
 
+// The window changes the scope's settings while its worker captures and its render thread
+// draws: both keep going, and a ThreadSanitizer build sees no race on the settings.
+TEST (OsilloscopeComponent, SettingsChangeWhileTheWorkerCapturesAndTheDisplayDraws)
+{
+    TavlinAudioProcessor processor;
+    processor.parameters.analysisMode = AnalysisOscilloscope;
+    auto& record = processor.parameters.speAnaOscillo.recordFor (AnalysisOscilloscope);
+    record.scopeShowRangeSec = 0.01;
+
+    Osilloscope scope (processor, processor.parameters.speAnaOscillo, processor.scopeQueue);
+    scope.setSize (300, 200);
+    scope.prepare (48000.0, true);
+    scope.setVisible (true);
+
+    std::atomic<bool> done { false };
+    std::thread producer ([&] {
+        for (int next = 0; ! done; next += 512)
+        {
+            if (processor.scopeQueue.getNumReady() < 40000)
+                pushFrames (processor.scopeQueue, next % 100000, 512);
+            else
+                std::this_thread::yield();
+        }
+    });
+    std::atomic<int> frames { 0 };
+    std::thread painter ([&] {
+        while (! done)
+        {
+            scope.renderToImage (1.0f);
+            ++frames;
+        }
+    });
+
+    for (int i = 0; i < 300; ++i)
+    {
+        record.scopeTriggerMode = 1 + i % 3;
+        record.scopeEdgeTriggerThreshold = (float) (i % 10) / 10.0f;
+        record.incrementalDisplayMode = i % 2 == 0;
+        record.showIOview = i % 4 == 0;
+        record.scopeYexg1 = 1.0f + (float) (i % 5);
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    done = true;
+    producer.join();
+    painter.join();
+    EXPECT_GT (frames.load(), 0);
+    EXPECT_GT (scope.getCapture().getCompletedCaptures(), 0u);
+}
+
 // The worker writes while a painter reads: a painter never sees a half-swapped or torn
 // capture. B counts frames, so every capture it is shown must be one unbroken run.
 class ScopePainting : public testing::TestWithParam<bool>

@@ -61,7 +61,7 @@ AnalyzerHeaderComponents::AnalyzerHeaderComponents (TavlinAudioProcessor& owner,
     reflectParameterToGUI();
 }
 
-bool AnalyzerHeaderComponents::Record::*AnalyzerHeaderComponents::flagOf (Toggle t)
+RelaxedAtomic<bool> AnalyzerHeaderComponents::Record::*AnalyzerHeaderComponents::flagOf (Toggle t)
 {
     switch (t)
     {

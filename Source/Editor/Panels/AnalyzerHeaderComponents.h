@@ -42,7 +42,7 @@ private:
     using Record = SpeAnaOscilloParameter::ModeDependentParameter;
 
     Record& currentRecord();
-    static bool Record::*flagOf (Toggle);
+    static RelaxedAtomic<bool> Record::*flagOf (Toggle);
 
     std::array<juce::ToggleButton, numToggles> toggles;
     std::array<bool, numToggles> toggleVisible {};

@@ -96,7 +96,8 @@ Bytes aiffWithHugeInstrumentChunk()
 
 juce::File writeBytes (const Bytes& bytes)
 {
-    auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tavlin-opening.wav");
+    // A name of its own: ctest runs the tests of this file in parallel processes.
+    auto file = juce::File::createTempFile (".wav");
     file.replaceWithData (bytes.data(), bytes.size());
     return file;
 }
@@ -158,7 +159,7 @@ TEST (AudioFileOpening, RefusesAWaveWithoutAudioQuickly)
 
 juce::File writeWave (const juce::StringPairArray& metadata)
 {
-    auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tavlin-ordinary.wav");
+    auto file = juce::File::createTempFile (".wav");
     file.deleteFile();
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer (

@@ -195,7 +195,7 @@ void SpectrumAnalysisEngine::consumeFrames (const float* const* frames, int numF
             run = juce::jmin (run, fftSize - pos);
         }
 
-        // A shrunken frame size brings the write position back within one sample.
+        // After the size shrank the old position may lie past the new end: wrap at once.
         if (writeIndex >= fftSize)
             run = 1;
 
@@ -235,7 +235,7 @@ void SpectrumAnalysisEngine::completeFrame (int frame)
     halfIndex[frame] = filled;
     latestFrame = getBufferHead (frame, filled);
 
-    // The whole half is zeroed; beyond writtenLength it still is.
+    // Clearing up to writtenLength clears the whole half: nothing past it was ever written.
     const auto next = (size_t) getBufferHead (frame, 1 - filled);
     for (auto& buffer : sampleBuffers)
         std::fill_n (buffer.data() + next, (size_t) writtenLength, 0.0f);
@@ -250,7 +250,8 @@ void SpectrumAnalysisEngine::drawNextFrameOfSpectrum (int frame, int half)
     const int fftSize = transform->size;
     const int hop = fftSize / numParallel;
 
-    // Forgets 30 dB (a power ratio of 1/1000) per second of signal, whatever size and overlap.
+    // The decay per frame follows from the hop, so an old frame weighs 1/1000 after one second
+    // of audio at any transform size and overlap.
     const double keep = std::pow (10.0, (-30.0 / sampleRate.load()) * hop / 10.0);
     const auto alpha = (float) (1.0 - keep);
     const bool windowed = useWindow.load();
@@ -262,11 +263,10 @@ void SpectrumAnalysisEngine::drawNextFrameOfSpectrum (int frame, int half)
         if (windowed)
             transform->window.multiplyWithWindowingTable (data, (size_t) fftSize);
 
-        // Only bins below N / 2 are ever read, and the rest of the half is zero already, so
-        // the mirrored negative frequencies are not written out.
+        // The upper half of the bins mirrors the lower one and is never read: leave it out.
         transform->fft.performRealOnlyForwardTransform (data, true);
 
-        // In groups of eight (N / 2 always is a multiple), which the compiler vectorises.
+        // Eight bins a step (the bin count is a multiple of eight) lets the compiler vectorise.
         auto* average = averagedPower[s].data();
         const auto keepWeight = 1.0f - alpha;
         for (int k = 0; k < fftSize / 2; k += 8)
@@ -315,7 +315,7 @@ void SpectrumAnalysisEngine::readSnapshot (SpectrumSnapshot& out) const
     {
         const auto f = (float) (k * (rate / fftSize));
         const auto tilt = slope * std::log2 (juce::jmax (0.1f, f) / 1000.0f);
-        // One-sided: every bin but 0 carries the power of its negative twin.
+        // The mirrored bins were dropped, so their power is added back here (not for DC).
         const auto scale = density * (k != 0 ? 2.0f : 1.0f) * windowCorrection;
         float argument[2];
 

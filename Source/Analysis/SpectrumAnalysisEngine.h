@@ -12,10 +12,10 @@
 #include <mutex>
 #include <vector>
 
-/** The measuring side of the spectrum display: drains the analyzer queue (frames of processed
-    left, processed right, bypassed left, bypassed right), cuts both signals into overlapping
-    frames, transforms each completed frame and averages its power per bin, forgetting 30 dB
-    per second of signal.
+/** What the spectrum display shows, measured off the window's thread. Each queue frame holds
+    processed L, R and bypassed L, R; both signals are cut into overlapping frames, and every
+    finished frame is transformed and folded into a running power average per bin whose
+    memory is about a second of audio.
 
     Threads: the setters, updateFFTObject and start/stopWorker belong to the message thread;
     processInput runs on the worker ("SpectrumAnalyzerThread") or, with no worker started, on
@@ -32,7 +32,7 @@ public:
     static constexpr int minFFTOrder = 8;
     static constexpr int maxFFTSize = 1 << maxFFTOrder;
     static constexpr int maxParallel = 4;
-    /** One half holds the 2N floats the biggest transform works in. */
+    /** Room for the largest transform working in place: twice its size in floats. */
     static constexpr int halfLength = 2 * maxFFTSize;
     static constexpr int frameRegionLength = 2 * halfLength;
     static constexpr int sampleBufferLength = maxParallel * frameRegionLength;

@@ -15,6 +15,7 @@ void applyFFTOrderChoice (TavlinAudioProcessor& processor, int order)
     auto& parameters = processor.parameters;
     parameters.speAnaOscillo.fftOrder = order;
 
+    // Before the host prepared the processor there is no rate yet: assume the default one.
     const auto rate = processor.getSampleRate() > 0.0 ? processor.getSampleRate() : 44100.0;
     auto& response = *parameters.parameterForMode[AnalysisFrequencyResponse];
     response.shared.generatorSettings.repeatIntervalSec = std::pow (2.0, order) / rate;

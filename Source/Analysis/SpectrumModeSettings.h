@@ -11,19 +11,18 @@ struct SpectrumModeSettings
     int parallelFFT;
     bool useWindow;
 
-    /** Both signals analysed continuously: Hann window, two half-overlapping frames. */
+    /** Free-running: windowed frames, each starting halfway through the previous one. */
     static constexpr SpectrumModeSettings spectrum() { return { false, 2, true }; }
 
-    /** What the chain does to each frequency: every positive sample of B (the pre instance's impulse
-        train, one impulse per frame) restarts the frame; no window, no overlap. */
+    /** The chain's gain and phase per bin: the bypassed impulse train starts each frame, so a
+        frame holds one whole impulse response; unwindowed, one frame at a time. */
     static constexpr SpectrumModeSettings frequencyResponse() { return { true, 1, false }; }
 
     /** Message thread: applies the settings, then clears the averages. */
     void applyTo (SpectrumAnalysisEngine& engine) const;
 };
 
-/** Message thread, after the user picked FFT order `order` (the analyzer itself is rebuilt by
-    its updateFFTObject): stores the order, makes the Frequency Response impulse train repeat
-    once per frame at the processor's sample rate and, in that mode, publishes it to the pre
-    instance. The caller clears the analyzer. */
+/** Message thread, after the user picked FFT order `order`: stores it and retimes the response
+    mode's impulse train to one impulse per frame at the current rate, telling the pre instance
+    when that mode is on. The analyzer's own rebuild and clearing are the caller's. */
 void applyFFTOrderChoice (TavlinAudioProcessor& processor, int order);

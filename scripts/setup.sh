@@ -19,7 +19,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # real third-party plug-ins for the integration tests
   x42-plugins lsp-plugins-lv2 zam-plugins
-  # the sanitizer and fuzzing run: clang with its runtime libraries (libFuzzer, ASan, UBSan)
+  # the sanitizer and fuzzing runs: clang with its runtime libraries (libFuzzer, ASan, UBSan, TSan)
   clang libclang-rt-dev
   # the real-window test: a virtual X display, pointer events, Mesa software GL
   xvfb xauth xdotool libgl1-mesa-dri

@@ -2,9 +2,10 @@
 
 #include "ChainError.h"
 #include "ChainOptions.h"
+#include "SurveyOptions.h"
 
-// The command line of tavlin-chain: arguments separated by zero bytes. Parsing either succeeds
-// or throws ChainError; nothing else may escape.
+// The command line of tavlin-chain and of its survey: arguments separated by zero bytes. Parsing
+// either succeeds or throws ChainError; nothing else may escape.
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     try
@@ -20,7 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             }
         }
 
-        ChainOptions::parse (arguments);
+        if (arguments[0] == "survey")
+            SurveyOptions::parse (juce::StringArray (arguments.begin() + 1, arguments.size() - 1));
+        else
+            ChainOptions::parse (arguments);
     }
     catch (const ChainError&)
     {

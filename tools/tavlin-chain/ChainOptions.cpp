@@ -1,42 +1,23 @@
 #include "ChainOptions.h"
 
 #include "ChainError.h"
-#include "Parameters/NumberText.h"
+#include "OptionText.h"
 
 #include <limits>
 
 namespace
 {
-[[noreturn]] void fail (const juce::String& message)
-{
-    throw ChainError (ChainError::usage, message.toStdString());
-}
-
-juce::String nextValue (const juce::StringArray& arguments, int& index, const juce::String& option)
-{
-    if (index + 1 >= arguments.size())
-        fail ("option " + option + " needs a value");
-    return arguments[++index];
-}
+using OptionText::fail;
+using OptionText::nextValue;
 
 double parseNumber (const juce::String& text, const juce::String& option, double low, double high)
 {
-    const auto trimmed = text.trim();
-    if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789.-+eE"))
-        fail (option + " expects a number, got \"" + text + "\"");
-
-    const auto value = NumberText::toDouble (trimmed);
-    if (! (value >= low && value <= high))
-        fail (option + " must be between " + juce::String (low) + " and " + juce::String (high) + ", got " + text);
-    return value;
+    return OptionText::number (text, option, low, high);
 }
 
 int parseInteger (const juce::String& text, const juce::String& option, int low, int high)
 {
-    const auto value = parseNumber (text, option, low, high);
-    if (value != std::floor (value))
-        fail (option + " expects a whole number, got \"" + text + "\"");
-    return (int) value;
+    return OptionText::integer (text, option, low, high);
 }
 
 // The oscilloscope's settings; false when `arguments[index]` is none of them.
@@ -167,6 +148,7 @@ aligned difference, the gain match and the processing cost.
 
 Usage:
   tavlin-chain [options] [--plugin ID [--set NAME=VALUE]...]...
+  tavlin-chain survey [options]   measure every installed plug-in (see survey --help)
 
 Chain (in order; without --plugin a built-in reference chain runs: a 480-sample delay and a
 +6 dB peak at 1 kHz):

@@ -3,6 +3,7 @@
 #include "ScopeRun.h"
 #include "ShippedBinaryCheck.h"
 #include "SpectrumRun.h"
+#include "SurveyCommand.h"
 
 #include <cstring>
 #include <iostream>
@@ -11,6 +12,9 @@ namespace
 {
 int run (const juce::StringArray& arguments)
 {
+    if (arguments[0] == "survey")
+        return runSurveyCommand (juce::StringArray (arguments.begin() + 1, arguments.size() - 1));
+
     auto options = ChainOptions::parse (arguments);
 
     if (options.help)

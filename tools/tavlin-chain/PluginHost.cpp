@@ -115,7 +115,7 @@ juce::AudioPluginFormat& PluginHost::formatFor (const juce::String& identifier)
     fail ("no " + wanted + " hosting in this build");
 }
 
-std::unique_ptr<juce::AudioPluginInstance> PluginHost::load (const juce::String& identifier, double sampleRate, int blockSize)
+juce::PluginDescription PluginHost::describe (const juce::String& identifier)
 {
     auto& format = formatFor (identifier);
     juce::String path = identifier;
@@ -134,9 +134,15 @@ std::unique_ptr<juce::AudioPluginInstance> PluginHost::load (const juce::String&
     if (found.isEmpty())
         fail (looksLikeVst3 (identifier) ? "no VST3 plug-in in " + identifier
                                          : "unknown LV2 plug-in URI " + identifier + " (see --list)");
+    return *found[0];
+}
+
+std::unique_ptr<juce::AudioPluginInstance> PluginHost::load (const juce::String& identifier, double sampleRate, int blockSize)
+{
+    const auto description = describe (identifier);
 
     juce::String error;
-    auto instance = formats.createPluginInstance (*found[0], sampleRate, blockSize, error);
+    auto instance = formats.createPluginInstance (description, sampleRate, blockSize, error);
     if (instance == nullptr)
         fail ("cannot load " + identifier + " at " + juce::String (sampleRate) + " Hz, block " + juce::String (blockSize)
               + (error.isNotEmpty() ? ": " + error : juce::String()));

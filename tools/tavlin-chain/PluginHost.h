@@ -15,6 +15,10 @@ public:
     /** Loads an LV2 URI or a VST3 bundle path; throws ChainError (plugin) when it cannot. */
     std::unique_ptr<juce::AudioPluginInstance> load (const juce::String& identifier, double sampleRate, int blockSize);
 
+    /** What the plug-in says of itself (for a VST3, its module is loaded to ask); throws
+        ChainError (plugin) when there is no such plug-in. */
+    juce::PluginDescription describe (const juce::String& identifier);
+
     /** Makes the LV2 bundles in these folders known beside the installed ones. */
     void addLv2Folders (const juce::FileSearchPath& folders);
 

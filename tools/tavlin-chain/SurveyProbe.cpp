@@ -1,0 +1,84 @@
+#include "SurveyProbe.h"
+
+#include "ChainError.h"
+#include "ChainMeasurement.h"
+
+#include <iostream>
+
+namespace
+{
+juce::DynamicObject::Ptr describeInto (PluginHost& host, const juce::String& identifier)
+{
+    const auto description = host.describe (identifier);
+
+    auto facts = juce::DynamicObject::Ptr (new juce::DynamicObject());
+    facts->setProperty ("name", description.name);
+    facts->setProperty ("maker", description.manufacturerName);
+    facts->setProperty ("version", description.version);
+    facts->setProperty ("inputs", description.numInputChannels);
+    facts->setProperty ("outputs", description.numOutputChannels);
+
+    const auto skip = description.numInputChannels == 0 ? "no audio input"
+                    : description.numOutputChannels == 0 ? "no audio output"
+                    : description.isInstrument ? "instrument" : "";
+    if (*skip != 0)
+    {
+        facts->setProperty ("status", "skipped");
+        facts->setProperty ("reason", skip);
+    }
+    return facts;
+}
+
+void measureInto (juce::DynamicObject& result, PluginHost& host, const SurveyOptions& options)
+{
+    ChainOptions chainOptions;
+    chainOptions.sampleRate = options.sampleRate;
+    chainOptions.blockSize = options.blockSize;
+    chainOptions.durationSeconds = options.durationSeconds;
+    chainOptions.progress = false;
+    chainOptions.plugins.push_back ({ options.probe, {} });
+
+    auto chain = PluginChain::load (host, chainOptions.plugins, chainOptions.sampleRate, chainOptions.blockSize,
+                                    chainOptions.numChannels);
+    auto input = InputSignal::noise();
+    ProgressBar silent (false);
+    const auto report = measureChain (*chain, *input, chainOptions, silent);
+
+    result.setProperty ("status", report.measured() ? "measured" : "cannot-measure");
+    if (! report.measured())
+        result.setProperty ("reason", report.cannotMeasureReason());
+    result.setProperty ("report", juce::JSON::parse (report.toJson()));
+}
+} // namespace
+
+int runSurveyProbe (const SurveyOptions& options)
+{
+    try
+    {
+        PluginHost host;
+        if (options.lv2Path.isNotEmpty())
+            host.addLv2Folders (juce::FileSearchPath (options.lv2Path.replaceCharacter (':', ';')));
+        juce::DynamicObject::Ptr result;
+
+        try
+        {
+            result = describeInto (host, options.probe);
+            if (! result->hasProperty ("status"))
+                measureInto (*result, host, options);
+        }
+        catch (const ChainError& error)
+        {
+            if (result == nullptr)
+                result = new juce::DynamicObject();
+            result->setProperty ("status", error.exitCode == ChainError::plugin ? "failed-to-load" : "cannot-measure");
+            result->setProperty ("reason", juce::String (error.what()));
+        }
+
+        std::cout << juce::JSON::toString (juce::var (result.get()), true) << std::endl;
+        return 0;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return surveyProbeOutOfMemory;
+    }
+}

@@ -70,8 +70,13 @@ int runSurveyProbe (const SurveyOptions& options)
         {
             if (result == nullptr)
                 result = new juce::DynamicObject();
-            result->setProperty ("status", error.exitCode == ChainError::plugin ? "failed-to-load" : "cannot-measure");
-            result->setProperty ("reason", juce::String (error.what()));
+
+            // A plug-in that loads but has no stereo or mono main bus to feed (a side-chain input
+            // that cannot be switched off, mono in and stereo out, surround) is not broken.
+            const auto reason = juce::String (error.what());
+            const auto layout = error.exitCode == ChainError::plugin && reason.startsWith ("cannot use ");
+            result->setProperty ("status", layout ? "skipped" : error.exitCode == ChainError::plugin ? "failed-to-load" : "cannot-measure");
+            result->setProperty ("reason", layout ? "channel layout: " + reason.fromFirstOccurrenceOf (": it has ", false, false) : reason);
         }
 
         std::cout << juce::JSON::toString (juce::var (result.get()), true) << std::endl;

@@ -12,6 +12,18 @@ bool isMismatch (const juce::var& r)
     return r["status"] == "measured" && (bool) r["report"]["latency"]["mismatch"];
 }
 
+/** A mismatch found with a plain polarity and full confidence. Where the chain rotates the
+    phase (a minimum-phase filter, an all-pass) the lag found is where its response peaks, which
+    is not a latency a host could compensate. */
+bool isCertainMismatch (const juce::var& r)
+{
+    const auto latency = r["report"]["latency"];
+    const auto plain = [] (const juce::var& p) { return p.isVoid() || p == "normal" || p == "inverted"; };
+    const auto confident = [] (const juce::var& c) { return c.isVoid() || (double) c >= 0.9; };
+    return isMismatch (r) && plain (latency["polarityLeft"]) && plain (latency["polarityRight"])
+           && confident (latency["confidenceLeft"]) && confident (latency["confidenceRight"]);
+}
+
 juce::String number (const juce::var& v, int decimals = 0)
 {
     if (v.isVoid() || v.isUndefined())
@@ -41,7 +53,8 @@ std::vector<Column> columns()
         { "Reported", [=] (const juce::var& r) { return number (latency (r)["reported"]); } },
         { "Measured L", [=] (const juce::var& r) { return number (latency (r)["left"]); } },
         { "Measured R", [=] (const juce::var& r) { return number (latency (r)["right"]); } },
-        { "Mismatch", [] (const juce::var& r) { return isMismatch (r) ? juce::String ("MISMATCH") : juce::String(); } },
+        { "Mismatch", [] (const juce::var& r) {
+             return isCertainMismatch (r) ? juce::String ("MISMATCH") : isMismatch (r) ? juce::String ("uncertain") : juce::String(); } },
         { "Polarity", [=] (const juce::var& r) {
              const auto l = latency (r)["polarityLeft"].toString(), rr = latency (r)["polarityRight"].toString();
              return l == rr || rr.isEmpty() ? l : l + " / " + rr; } },
@@ -60,7 +73,7 @@ std::vector<juce::var> ordered (std::vector<juce::var> results)
 {
     const auto rank = [] (const juce::var& r) {
         const auto index = statusOrder.indexOf (r["status"].toString());
-        return isMismatch (r) ? -1 : (index < 0 ? statusOrder.size() : index);
+        return isCertainMismatch (r) ? -2 : isMismatch (r) ? -1 : (index < 0 ? statusOrder.size() : index);
     };
     std::stable_sort (results.begin(), results.end(), [&] (const auto& a, const auto& b) {
         const auto ra = rank (a), rb = rank (b);
@@ -89,7 +102,9 @@ juce::StringArray summaryLines (const std::vector<juce::var>& results)
         if (! statusOrder.contains (status))
             lines.add (status + ": " + juce::String (count));
     const auto mismatches = std::count_if (results.begin(), results.end(), isMismatch);
-    lines.add ("latency reported wrongly: " + juce::String ((int) mismatches));
+    const auto certain = std::count_if (results.begin(), results.end(), isCertainMismatch);
+    lines.add ("latency reported wrongly: " + juce::String ((int) certain) + " (and " + juce::String ((int) (mismatches - certain))
+               + " uncertain: the phase rotates or the confidence is low)");
     return lines;
 }
 
@@ -115,7 +130,9 @@ juce::String SurveyReport::markdown (const std::vector<juce::var>& results)
     out << "# Plug-in latency survey\n\n";
     for (const auto& line : summaryLines (results))
         out << "- " << line << "\n";
-    out << "\nPlug-ins whose measured latency differs from the latency they report come first.\n\n";
+    out << "\nPlug-ins whose measured latency differs from the latency they report come first: MISMATCH where the\n"
+           "polarity is plain and the confidence full, uncertain where the phase rotates (the lag found is where a\n"
+           "filter's response peaks) or the confidence is low.\n\n";
 
     const auto cols = columns();
     juce::String heading = "|", rule = "|";

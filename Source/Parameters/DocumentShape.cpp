@@ -28,6 +28,8 @@ bool isElementsAndAttributesOnly (const char* text, int length)
         i += 2;
     }
 
+    int depth = 0;
+
     for (;;)
     {
         skipSpace();
@@ -63,6 +65,12 @@ bool isElementsAndAttributesOnly (const char* text, int length)
 
         if (i >= length)
             return false;
+
+        if (first == '/')
+            --depth;
+        else if (text[i - 1] != '/' && ++depth > maxDepth)
+            return false;
+
         ++i;
     }
 }

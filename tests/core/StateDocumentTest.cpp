@@ -375,6 +375,14 @@ TEST (StateDocument, BadInputLeavesTheInstanceAsItWas)
     inputs.push_back ({ "comment", textBlock (R"(<Tavlin><!-- x --><ParameterForSerialization isPre="0" group="1"/></Tavlin>)") });
     inputs.push_back ({ "text content", textBlock (R"(<Tavlin>hello<ParameterForSerialization isPre="0" group="1"/></Tavlin>)") });
 
+    // 350 KB: the framework's parser recursed once per level until the host's stack overflowed.
+    const auto nested = [] (const juce::String& inner, int levels)
+    { return juce::String::repeatedString ("<e>", levels) + inner + juce::String::repeatedString ("</e>", levels); };
+    inputs.push_back ({ "50,000 nested elements", textBlock ("<Tavlin>" + nested ({}, 50000) + "</Tavlin>") });
+    inputs.push_back ({ "a record holding deep nesting",
+                        textBlock (R"(<Tavlin><ParameterForSerialization isPre="0" group="7">)" + nested ({}, 40)
+                                   + "</ParameterForSerialization></Tavlin>") });
+
     for (const auto& input : inputs)
     {
         SCOPED_TRACE (input.name);

@@ -70,25 +70,56 @@ TEST (UpdateDocument, EntriesMatchTheProductNameExactlyAndLaterOnesWin)
     EXPECT_EQ (r.majorUpdateDownloadpage.toStdString(), pageFor ("2.0.0"));
 }
 
-class RefusedDocument : public testing::TestWithParam<const char*>
+// Printed by its start: a nested case is 180 KB.
+struct Document
+{
+    std::string text;
+};
+
+void PrintTo (const Document& document, std::ostream* stream)
+{
+    *stream << document.text.substr (0, 60) << " (" << document.text.size() << " bytes)";
+}
+
+class RefusedDocument : public testing::TestWithParam<Document>
 {
 };
 
 TEST_P (RefusedDocument, IsNoDocument)
 {
-    EXPECT_EQ (parseUpdateDocument (GetParam()), nullptr) << GetParam();
+    EXPECT_EQ (parseUpdateDocument (GetParam().text), nullptr);
+}
+
+// Products holding an element nested levels deep: the parser recurses once per level.
+std::string nestedInProducts (int levels)
+{
+    std::string open, close;
+    for (int i = 0; i < levels; ++i)
+    {
+        open += "<a>";
+        close += "</a>";
+    }
+    return "<u><Products>" + open + close + "</Products></u>";
+}
+
+TEST (UpdateDocument, NestingOfAFewLevelsBeyondOursIsRead)
+{
+    EXPECT_NE (parseUpdateDocument (nestedInProducts (8)), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P (
     UpdateCheck, RefusedDocument,
     testing::Values (
-        "",
-        "plain text",
-        "<updates/>",
-        "<updates><Product name=\"Tavlin\" ver=\"9.0.0\"/></updates>",
-        "<updates><Products>",
-        "<!DOCTYPE u [<!ENTITY a \"aaaa\">]><u><Products/></u>",
-        "<u><!-- note --><Products/></u>",
-        "<u><Products>text</Products></u>",
-        "<u><Products/><?pi?></u>"));
+        Document { "" },
+        Document { "plain text" },
+        Document { "<updates/>" },
+        Document { "<updates><Product name=\"Tavlin\" ver=\"9.0.0\"/></updates>" },
+        Document { "<updates><Products>" },
+        Document { "<!DOCTYPE u [<!ENTITY a \"aaaa\">]><u><Products/></u>" },
+        Document { "<u><!-- note --><Products/></u>" },
+        Document { "<u><Products>text</Products></u>" },
+        Document { "<u><Products/><?pi?></u>" },
+        // 180 KB, under the download and cache limits: overflowed the update thread's stack.
+        Document { nestedInProducts (25000) },
+        Document { nestedInProducts (40) }));
 } // namespace

@@ -2,11 +2,11 @@
 
 // The exchange area: process-wide, alive before the first instance and after the last one.
 
-LockFreeQueue<float> TavlinAudioProcessor::globalBuffer[TavlinAudioProcessor::numGroups] = {
-    { (size_t) exchangeCapacity, 2 }, { (size_t) exchangeCapacity, 2 },
-    { (size_t) exchangeCapacity, 2 }, { (size_t) exchangeCapacity, 2 },
-    { (size_t) exchangeCapacity, 2 }, { (size_t) exchangeCapacity, 2 },
-    { (size_t) exchangeCapacity, 2 }, { (size_t) exchangeCapacity, 2 },
+ExchangeQueue TavlinAudioProcessor::globalBuffer[TavlinAudioProcessor::numGroups] = {
+    { exchangeCapacity, 2 }, { exchangeCapacity, 2 },
+    { exchangeCapacity, 2 }, { exchangeCapacity, 2 },
+    { exchangeCapacity, 2 }, { exchangeCapacity, 2 },
+    { exchangeCapacity, 2 }, { exchangeCapacity, 2 },
 };
 
 std::atomic<uint32_t> TavlinAudioProcessor::genericSignalling[TavlinAudioProcessor::numGroups] {};

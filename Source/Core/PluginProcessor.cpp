@@ -56,6 +56,10 @@ void TavlinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     delayedBypassed.setSize (2, maxChunkSamples, false, true, false);
     bypassedHostBlock.setSize (2, maxChunkSamples, false, true, false);
     staleFrameGuard.setSlack (maximumExpectedSamplesPerBlock);
+
+    // Every group: the window may change the group while audio runs.
+    for (auto& fifo : globalBuffer)
+        fifo.fitBlock (maximumExpectedSamplesPerBlock);
     delayLine.reserve (maxAppliedLatency (currentSampleRate));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Exchange/Connection.h"
+#include "Exchange/ExchangeQueue.h"
 #include "Core/DelayLine.h"
 #include "Core/LatencyResult.h"
 #include "Exchange/LockFreeQueue.h"
@@ -37,6 +38,7 @@ class TavlinAudioProcessor : public juce::AudioProcessor,
 {
 public:
     static constexpr int numGroups = Connection::numGroups;
+    /** The exchange FIFOs start this large and grow to fit the longest block a host announces. */
     static constexpr int exchangeCapacity = 44100;
     static constexpr int analyzerQueueCapacity = 44100;
     /** Host blocks longer than this are processed in pieces of this size. */
@@ -45,7 +47,7 @@ public:
     static constexpr double maxLatencySeconds = 10.0;
 
     // The exchange area shared by every instance in the process, by group.
-    static LockFreeQueue<float> globalBuffer[numGroups];
+    static ExchangeQueue globalBuffer[numGroups];
     static std::atomic<uint32_t> genericSignalling[numGroups];
     static std::atomic<int32_t> intSignalling[numGroups];
     static SeqLockedRecord<VandrelParameterSharedBetweenBeforeAndAfter> sharedParam[numGroups];
@@ -119,6 +121,11 @@ public:
     std::atomic<bool> gainMatchResetRequest { false };
     std::atomic<bool> gainMatchUpdated { false };
 
+    /** Post host blocks too long for the exchange FIFO (longer than announced in
+        prepareToPlay): their bypassed signal is silence instead of misaligned. Audio thread
+        writes, anyone reads. */
+    std::atomic<uint32_t> exchangeOverruns { 0 };
+
     LatencyEstimator latencyEstimator { 12 };
     // The right channel, measured alongside; its estimates fall half a hop after the left's
     // so that the two never load the same block.
@@ -191,6 +198,7 @@ private:
     juce::AudioBuffer<float> delayedBypassed; // B
     juce::AudioBuffer<float> bypassedHostBlock; // the post's input while the host bypasses it
     StaleFrameGuard staleFrameGuard;
+    bool inOverrunBlock = false; // until the last piece of a host block that overran
     char previousFilename[SignalGeneratorParameter::filenameCapacity] = {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavlinAudioProcessor)

@@ -89,7 +89,25 @@ void TavlinAudioProcessor::processPostBlock (juce::AudioBuffer<float>& buffer, i
 void TavlinAudioProcessor::readExchange (int group, float* const* destination, int numChannels,
                                          int numSamples, int hostFramesLeft)
 {
-    auto& fifo = globalBuffer[group];
+    auto& fifo = globalBuffer[group].get();
+
+    // A host block longer than the FIFO lost its start before the first read: no piece of it
+    // can be aligned. Silence, as when nothing is there, and a count the window and tools show.
+    if (hostFramesLeft > fifo.getCapacity() - 1 && ! inOverrunBlock)
+    {
+        inOverrunBlock = true;
+        exchangeOverruns.fetch_add (1, std::memory_order_relaxed);
+        debugLine ("Host block longer than the exchange FIFO: bypassed signal silenced");
+    }
+
+    if (inOverrunBlock)
+    {
+        flushExchangeRequest.store (false);
+        fifo.readFromFifo (nullptr, numChannels, -1, true);
+        inOverrunBlock = hostFramesLeft > numSamples;
+        return;
+    }
+
     const auto ready = fifo.getNumReady();
 
     // A flush drops the backlog but keeps the frames of the block being processed: clearing

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 //==============================================================================
@@ -297,17 +299,58 @@ TEST (PreInstance, OnlyTheLastOfTwoSignalsIsServed)
     EXPECT_EQ (runner.harness.getPre().parameters.analysisModeParameters[0].shared.generatorSettings.frequency, 123.0);
 }
 
-TEST (PreInstance, ABlockLongerThanPreparedIsProcessedWhole)
+// Offline renders in some hosts use very long blocks; the pre instance writes the whole block
+// before the post reads it, so the exchange must hold it all.
+class LongHostBlock : public testing::TestWithParam<int>
 {
-    PairRunner runner ({ 48000.0, 10000, 2, 0 });
-    runner.harness.prepare();
-    ASSERT_TRUE (runner.harness.pair());
-    // Prepared for 10000, the processors work in pieces of at most 4096 frames.
-    runner.harness.getPost().parameters.outMixMode = OutDifference;
-    runner.run (10000 * 3, 0.3f);
+};
+
+TEST_P (LongHostBlock, KeepsTheBypassedSignalAligned)
+{
+    const auto blockSize = GetParam();
+    PairRunner runner ({ 48000.0, blockSize, 2, 0 });
+    ASSERT_TRUE (runner.start());
+    auto& post = runner.harness.getPost();
+    post.parameters.outMixMode = OutDifference;
+    runner.run (blockSize * 3, 0.3f);
 
     for (const auto& channel : runner.output)
         for (auto sample : channel)
             ASSERT_EQ (sample, 0.0f);
+    EXPECT_EQ (post.exchangeOverruns.load(), 0u);
+}
+
+// 10000 is processed in pieces of at most 4096 frames, as every block above that is.
+INSTANTIATE_TEST_SUITE_P (BlockSizes, LongHostBlock, testing::Values (4096, 10000, 32768, 44100, 48000, 65536, 131072));
+
+TEST (PostInstance, ABlockLongerThanTheExchangeIsSilencedAndCounted)
+{
+    // A host that sends more than it announced: the exchange cannot hold the block.
+    const auto frames = TavlinAudioProcessor::globalBuffer[0].getCapacity();
+    PairRunner runner ({ 48000.0, frames, 2, 0 });
+    auto& post = runner.harness.getPost();
+    for (auto* processor : { &runner.harness.getPre(), &post })
+        processor->prepareToPlay (48000.0, 4096);
+    ASSERT_TRUE (runner.harness.pair());
+    runner.harness.processBlock (runner.inputPointers.data(), runner.outputPointers.data(), 4096);
+    post.parameters.outMixMode = OutDifference;
+
+    constexpr float peak = 0.3f;
+    runner.run (frames * 2, peak);
+
+    // The difference with a silenced bypassed signal is the processed one: never louder.
+    for (const auto& channel : runner.output)
+        for (auto sample : channel)
+            ASSERT_LE (std::abs (sample), peak);
+    EXPECT_EQ (post.exchangeOverruns.load(), 2u);
+    EXPECT_NE (runner.output[0][100], 0.0f);
+
+    // A block of the announced size is aligned again.
+    runner.fillInput (peak);
+    runner.harness.processBlock (runner.inputPointers.data(), runner.outputPointers.data(), 4096);
+    for (const auto& channel : runner.output)
+        for (int i = 0; i < 4096; ++i)
+            ASSERT_EQ (channel[(size_t) i], 0.0f);
+    EXPECT_EQ (post.exchangeOverruns.load(), 2u);
 }
 } // namespace

@@ -36,6 +36,24 @@ TEST_P (NoDelayLine, MeasuredLatencyEqualsTheDelayAndTheReportAndNullsExactly)
 
 INSTANTIATE_TEST_SUITE_P (Delays, NoDelayLine, testing::Values (0, 1, 64, 1000, 12345, 40000));
 
+// Blocks as long as offline renders in some hosts send: the pair stays aligned.
+class LongBlocks : public testing::TestWithParam<int>
+{
+};
+
+TEST_P (LongBlocks, MeasureAndNullAsShortOnesDo)
+{
+    const auto run = runChainTool ({ "--plugin", nodelay, "--set", "delay=1000", "--rate", "48000", "--block",
+                                     juce::String (GetParam()), "--duration", "1", "--json" });
+    ASSERT_EQ (run.exitCode, 0) << run.errors;
+
+    const auto report = run.json();
+    EXPECT_EQ ((int) latencyOf (report, "measured"), 1000);
+    EXPECT_EQ (report["nullDepthDb"].toString(), "exact");
+}
+
+INSTANTIATE_TEST_SUITE_P (BlockSizes, LongBlocks, testing::Values (48000, 131072));
+
 TEST (ChainTool, FindsTheDelayOfACompensatorThatReportsNoLatency)
 {
     for (const auto delay : { 1, 2500, 10000 })
@@ -203,7 +221,8 @@ INSTANTIATE_TEST_SUITE_P (
         BadInput { "missingWav", { "--input", "$TMP/none.wav" }, 4, "no such file" },
         BadInput { "notAudio", { "--input", "$TMP/not-audio.wav" }, 4, "not an audio file" },
         BadInput { "rateTooLow", { "--rate", "1000" }, 2, "--rate must be between 8000 and 384000" },
-        BadInput { "blockZero", { "--block", "0" }, 2, "--block must be between 1 and 8192" },
+        BadInput { "blockZero", { "--block", "0" }, 2, "--block must be between 1 and 131072" },
+        BadInput { "blockTooLong", { "--block", "131073" }, 2, "--block must be between 1 and 131072" },
         BadInput { "blockNotWhole", { "--block", "12.5" }, 2, "--block expects a whole number" },
         BadInput { "longExponent", { "--channels", "33333333333333333333E333333333333" }, 2, "--channels must be between 1 and 2" },
         BadInput { "unknownAnalysis", { "--analysis", "wobble" }, 2, "--analysis must be spectrum, response, scope or dynamics" },

@@ -94,7 +94,7 @@ ChainOptions ChainOptions::parse (const juce::StringArray& arguments)
             options.sampleRateGiven = true;
         }
         else if (arg == "-b" || arg == "--block")
-            options.blockSize = parseInteger (nextValue (arguments, i, arg), arg, 1, 8192);
+            options.blockSize = parseInteger (nextValue (arguments, i, arg), arg, 1, ChainOptions::maxBlockSize);
         else if (arg == "-c" || arg == "--channels")
             options.numChannels = parseInteger (nextValue (arguments, i, arg), arg, 1, 2);
         else if (arg == "-d" || arg == "--duration")
@@ -160,7 +160,7 @@ Signal:
   -i, --input FILE        a WAV (or other audio) file, looped; its rate is used unless --rate
       --signal KIND       noise (default) or music (tones, noise and level changes)
   -r, --rate HZ           sample rate (default 48000)
-  -b, --block FRAMES      block size, 1 to 8192 (default 512)
+  -b, --block FRAMES      block size, 1 to 131072 (default 512)
   -c, --channels N        1 or 2 (default 2); mono plug-ins run one instance per channel
   -d, --duration SECONDS  listening time for the null measurement (default 5)
       --group N           Tavlin group 1 to 8 (default 1)

@@ -20,6 +20,8 @@ struct ChainOptions
     double sampleRate = 48000.0;
     bool sampleRateGiven = false;
     int blockSize = 512;
+    /** Offline renders in some hosts use blocks this long. */
+    static constexpr int maxBlockSize = 131072;
     int numChannels = 2;
     double durationSeconds = 5.0;
     int group = 0;

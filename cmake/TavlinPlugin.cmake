@@ -19,7 +19,7 @@ juce_add_plugin(Tavlin
     COMPANY_EMAIL "${TAVLIN_MAKER_EMAIL}"
     DESCRIPTION "Hear and see what a chain of plug-ins does"
     PRODUCT_NAME "Tavlin"
-    VERSION 1.1.0
+    VERSION ${PROJECT_VERSION}
     BUNDLE_ID "audio.orlo.tavlin"
     PLUGIN_MANUFACTURER_CODE Orlo
     PLUGIN_CODE Tavl

@@ -11,7 +11,8 @@ constexpr int reconfigureDelayMs = 100;
 constexpr int spotHelpWidth = 210;
 constexpr int leftColumnWidth = 180;
 constexpr const char* productName = "Tavlin";
-constexpr const char* productVersion = "1.1.0";
+// The CMake project version, so the window, the update check and the package never disagree.
+constexpr const char* productVersion = TAVLIN_VERSION_STRING;
 
 juce::Rectangle<int> inset (juce::Rectangle<int> r, int left, int right, int top, int bottom)
 {

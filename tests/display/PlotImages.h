@@ -30,7 +30,7 @@ inline bool isGridGrey (juce::Colour c)
     return c.getRed() > 20 && c.getRed() <= 100 && c.getRed() == c.getGreen() && c.getGreen() == c.getBlue();
 }
 
-/** Writes an image for a person to look at, into the test's working folder. */
+/** Writes an image for a person to look at, under the build's test folder (the tests' working folder). */
 inline void keepImage (const juce::Image& image, const juce::String& name)
 {
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("display-images");

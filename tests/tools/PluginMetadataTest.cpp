@@ -61,5 +61,6 @@ TEST (PluginMetadata, Vst3IsAnAnalyserEffect)
     EXPECT_EQ (found[0]->manufacturerName, "ORLO AUDIO");
     EXPECT_EQ (found[0]->category, "Fx|Analyzer");
     EXPECT_FALSE (found[0]->isInstrument);
+    EXPECT_EQ (found[0]->version, TAVLIN_VERSION_STRING);
 }
 } // namespace

@@ -68,6 +68,8 @@ ChainOptions ChainOptions::parse (const juce::StringArray& arguments)
 
         if (arg == "-h" || arg == "--help")
             options.help = true;
+        else if (arg == "--version")
+            options.version = true;
         else if (arg == "-p" || arg == "--plugin")
             options.plugins.push_back ({ nextValue (arguments, i, arg), {} });
         else if (arg == "-s" || arg == "--set")
@@ -169,6 +171,8 @@ Output:
       --json              machine-readable result on standard output
       --no-progress       no progress bar (it is off anyway when stderr is not a terminal)
       --list              list the installed LV2 and VST3 plug-ins and exit
+      --version           print the version and exit
+  -h, --help              print this text and exit
 
 Analysis (instead of the null test, after the latency correction):
       --analysis KIND     spectrum: averaged spectra of the processed (A) and bypassed (B)

@@ -28,6 +28,7 @@ struct ChainOptions
     bool list = false;
     bool json = false;
     bool help = false;
+    bool version = false;
     bool progress = true;
 
     // --analysis: a display's analysis after the latency correction instead of the null test:

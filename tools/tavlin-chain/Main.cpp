@@ -23,6 +23,12 @@ int run (const juce::StringArray& arguments)
         return 0;
     }
 
+    if (options.version)
+    {
+        std::cout << "tavlin-chain " << TAVLIN_VERSION_STRING << "\n";
+        return 0;
+    }
+
     PluginHost host;
 
     if (options.list)

@@ -55,6 +55,7 @@ public:
     void updateFFTObject();
     /** While inactive (its display hidden) a pass does not read the queue. */
     void setActive (bool shouldReadQueue);
+    bool isActive() const noexcept { return active.load(); }
 
     /** Starts the worker that calls processInput every 5 ms. */
     void startWorker();

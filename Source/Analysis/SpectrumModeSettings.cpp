@@ -10,16 +10,28 @@ void SpectrumModeSettings::applyTo (SpectrumAnalysisEngine& engine) const
     engine.clear();
 }
 
+bool retimeImpulseTrain (TavlinAudioProcessor& processor)
+{
+    auto& parameters = processor.parameters;
+
+    // Before the host prepared the processor there is no rate yet: assume the default one.
+    const auto rate = processor.getSampleRate() > 0.0 ? processor.getSampleRate() : 44100.0;
+    auto& interval = parameters.parameterForMode[AnalysisFrequencyResponse]->shared.generatorSettings.repeatIntervalSec;
+    const auto period = std::pow (2.0, parameters.speAnaOscillo.fftOrder) / rate;
+
+    if (interval == period)
+        return false;
+
+    interval = period;
+    return true;
+}
+
 void applyFFTOrderChoice (TavlinAudioProcessor& processor, int order)
 {
     auto& parameters = processor.parameters;
     parameters.speAnaOscillo.fftOrder = order;
-
-    // Before the host prepared the processor there is no rate yet: assume the default one.
-    const auto rate = processor.getSampleRate() > 0.0 ? processor.getSampleRate() : 44100.0;
-    auto& response = *parameters.parameterForMode[AnalysisFrequencyResponse];
-    response.shared.generatorSettings.repeatIntervalSec = std::pow (2.0, order) / rate;
+    retimeImpulseTrain (processor);
 
     if (parameters.analysisMode == AnalysisFrequencyResponse)
-        processor.publishSharedParam (response.shared);
+        processor.publishSharedParam (parameters.parameterForMode[AnalysisFrequencyResponse]->shared);
 }

@@ -22,6 +22,11 @@ struct SpectrumModeSettings
     void applyTo (SpectrumAnalysisEngine& engine) const;
 };
 
+/** Message thread: sets the Frequency Response impulse period to one frame of the stored FFT
+    order at the current rate; true when it changed. The period is kept in seconds, so a new rate
+    or a restored document needs this again, or the impulses come faster than the frames. */
+bool retimeImpulseTrain (TavlinAudioProcessor& processor);
+
 /** Message thread, after the user picked FFT order `order`: stores it and retimes the response
     mode's impulse train to one impulse per frame at the current rate, telling the pre instance
     when that mode is on. The analyzer's own rebuild and clearing are the caller's. */

@@ -28,7 +28,7 @@ public:
     void setUseWindow (bool shouldUseWindow) override { engine.setUseWindow (shouldUseWindow); }
     void setParallelFFT (int numOverlapping) override { engine.setParallelFFT (numOverlapping); }
     void clear() override { engine.clear(); }
-    void updateFFTObject() { engine.updateFFTObject(); }
+    void updateFFTObject() override { engine.updateFFTObject(); }
 
     /** The header's FFT-size callback: stores the order, sets the Frequency Response impulse
         period to one frame (published in that mode) and clears the averages. */

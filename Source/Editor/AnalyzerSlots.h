@@ -20,6 +20,8 @@ public:
     virtual void setChannelBAsFFTTrigger (bool) = 0;
     virtual void setParallelFFT (int) = 0;
     virtual void setUseWindow (bool) = 0;
+    /** Puts the transform of the stored FFT order in use (after a restore). */
+    virtual void updateFFTObject() = 0;
     virtual void setYAxis (const Axis&) = 0;
     virtual void setYAxis2 (const Axis&) = 0;
     virtual void setYTitles (const juce::String& left, const juce::String& right) = 0;

@@ -75,19 +75,10 @@ void TavlinAudioProcessorEditor::configureMeasurementEquipment (int mode, bool p
     const auto& setup = modeSetups[mode];
     auto& record = *p.parameterForMode[mode];
 
-    if (auto* c = analyzer.spectrumAnalyzer.get())
-        c->setVisible (setup.spectrumShown && p.withAnalyzers);
+    showDisplaysOfMode();
 
-    if (auto* c = analyzer.oscilloscope.get())
-    {
-        c->setVisible (setup.scopeShown && p.withAnalyzers);
-
-        if (setup.scopeShown)
-            c->resized();
-    }
-
-    if (auto* c = analyzer.oscilloscopeControls.get())
-        c->setVisible (setup.scopeShown && p.withAnalyzers);
+    if (auto* c = analyzer.oscilloscope.get(); c != nullptr && setup.scopeShown)
+        c->resized();
 
     if (setup.spectrumShown && analyzer.spectrum != nullptr)
     {
@@ -125,6 +116,31 @@ void TavlinAudioProcessorEditor::configureMeasurementEquipment (int mode, bool p
     generatorIconEnabled = setup.generatorIcon;
 
     repaint();
+}
+
+void TavlinAudioProcessorEditor::showDisplaysOfMode()
+{
+    const auto& p = processor.parameters;
+    const auto mode = p.analysisMode.load();
+    const auto known = juce::isPositiveAndBelow (mode, (int) std::size (modeSetups));
+    const auto shown = ! p.isPre && p.withAnalyzers && known;
+    const auto spectrumShown = shown && modeSetups[known ? mode : 0].spectrumShown;
+    const auto scopeShown = shown && modeSetups[known ? mode : 0].scopeShown;
+
+    if (auto* c = analyzer.spectrumAnalyzer.get())
+        c->setVisible (spectrumShown);
+
+    for (auto* c : { analyzer.oscilloscope.get(), analyzer.oscilloscopeControls.get() })
+        if (c != nullptr)
+            c->setVisible (scopeShown);
+}
+
+void TavlinAudioProcessorEditor::retimeFrequencyResponse (bool publish)
+{
+    auto& p = processor.parameters;
+
+    if (retimeImpulseTrain (processor) && publish && ! p.isPre && p.analysisMode == AnalysisFrequencyResponse)
+        processor.publishSharedParam (p.parameterForMode[AnalysisFrequencyResponse]->shared);
 }
 
 void TavlinAudioProcessorEditor::onFftOrderChanged (int fftOrder)

@@ -156,28 +156,36 @@ void TavlinAudioProcessorEditor::parameterUpdated (int)
     // restored.
     reflectParameterToGUI();
     setSizeRepresent (false);
+
+    if (analyzer.spectrum != nullptr)
+        analyzer.spectrum->updateFFTObject();
+
+    retimeFrequencyResponse (false); // the configuration below publishes
     configureMeasurementEquipment (processor.parameters.analysisMode, true);
     resized();
 }
 
 //==============================================================================
-void TavlinAudioProcessorEditor::setSizeRepresent (bool reconfigure)
+juce::Rectangle<int> TavlinAudioProcessorEditor::getDesignBounds() const
 {
     const auto s = scale();
     const auto& p = processor.parameters;
     const auto help = spotHelpShown ? spotHelpWidth : 0;
 
     if (p.isPre)
-    {
-        setSize (scaled ((float) (leftColumnWidth + help), s), scaled (170.0f, s));
-        return;
-    }
+        return { scaled ((float) (leftColumnWidth + help), s), scaled (170.0f, s) };
 
-    setSize (scaled ((float) ((p.withAnalyzers ? 900 : leftColumnWidth) + help), s), scaled (420.0f, s));
+    return { scaled ((float) ((p.withAnalyzers ? 900 : leftColumnWidth) + help), s), scaled (420.0f, s) };
+}
+
+void TavlinAudioProcessorEditor::setSizeRepresent (bool reconfigure)
+{
+    const auto design = getDesignBounds();
+    setSize (design.getWidth(), design.getHeight());
 
     // One-shot timer owned by the window: it dies with it, so nothing fires into a closed
     // window, and a burst of size changes reconfigures once.
-    if (reconfigure)
+    if (reconfigure && ! processor.parameters.isPre)
         deferredReconfiguration.startTimer (reconfigureDelayMs);
 }
 
@@ -185,7 +193,7 @@ TavlinAudioProcessorEditor::Layout TavlinAudioProcessorEditor::getLayout() const
 {
     const auto s = scale();
     Layout l;
-    auto b = getLocalBounds();
+    auto b = getDesignBounds();
 
     l.commonBarArea = b.removeFromTop (scaled (24.0f, s));
 
@@ -268,10 +276,7 @@ void TavlinAudioProcessorEditor::resized()
         header->setBounds (l.displayHeaderArea);
 
     if (auto* spectrum = analyzer.spectrumAnalyzer.get())
-    {
-        spectrum->setVisible (true);
         spectrum->setBounds (display);
-    }
 
     const auto controlsArea = display.removeFromRight (scaled (120.0f, s));
 
@@ -279,10 +284,9 @@ void TavlinAudioProcessorEditor::resized()
         controls->setBounds (controlsArea);
 
     if (auto* scope = analyzer.oscilloscope.get())
-    {
-        scope->setVisible (true);
         scope->setBounds (display);
-    }
+
+    showDisplaysOfMode();
 
     modeSelector.setBounds (l.modeSelectorArea.reduced (scaled (50.0f, s), scaled (10.0f, s)));
 
@@ -382,6 +386,12 @@ void TavlinAudioProcessorEditor::timerCallback()
     if (analyzer.scope != nullptr)
         analyzer.scope->prepare (sampleRate, false);
 
+    if (sampleRate != retimedRate)
+    {
+        retimedRate = sampleRate;
+        retimeFrequencyResponse (true);
+    }
+
     const auto mismatch = std::abs (processor.latestMostLikelyLatency.load() - p.usedLatency) > 1;
 
     if (mismatch != latencyMismatch)
@@ -408,8 +418,7 @@ void TavlinAudioProcessorEditor::timerCallback()
         repaint();
     }
 
-    const auto gainMeasuring = (double) processor.gainSampleCount.load() < 3.0 * sampleRate;
-    matchGainButton.setEnabled (! (gainMeasuring || p.gainMatchContiguousMode));
+    matchGainButton.setEnabled (! processor.isGainMatchMeasuring());
 
     inputLevelLabel.setText (juce::String (juce::Decibels::gainToDecibels (processor.inputRms.load(), -100.0f), 1) + " dB",
                              juce::dontSendNotification);

@@ -48,7 +48,10 @@ public:
                                 std::optional<UpdateSite> updateSite = std::nullopt);
     ~TavlinAudioProcessorEditor() override;
 
+    /** The laid-out area: the size the window asks for. A host may give the window more room
+        (the rest stays plain background) or less (the layout is clipped, never squeezed). */
     Layout getLayout() const;
+    juce::Rectangle<int> getDesignBounds() const;
     void setSizeRepresent (bool reconfigure);
     void configureMeasurementEquipment (int mode, bool publish);
     void reflectParameterToGUI();
@@ -114,12 +117,19 @@ private:
     void showLatencyLimit (int usedLatency, double sampleRate);
     void startUpdateCheck();
     void setGainSlidersFromParameters();
+    /** Shows the displays and panels of the current mode and hides the others; nothing else
+        decides their visibility, so a layout pass cannot bring back a hidden display. */
+    void showDisplaysOfMode();
+    /** Retimes the Frequency Response impulses to the rate and FFT size in use, telling the
+        pre instance when that mode is on and the period changed. */
+    void retimeFrequencyResponse (bool publish);
     float scale() const { return (float) getScalePercent() / 100.0f; }
     bool isPreFace() const;
 
     bool spotHelpShown = false;
     SpotHelpComponent spotHelp;
     bool firstTick = true;
+    double retimedRate = 0.0;
     bool inputSwitchEnabled = true, outputSwitchEnabled = true, generatorIconEnabled = true;
     int keyCount = 0;
     std::unique_ptr<juce::MouseCursor> notPermittedCursor;

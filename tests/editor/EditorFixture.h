@@ -22,10 +22,11 @@ struct SpectrumRecorder : juce::Component, SpectrumDisplayControl
     void setYAxis2 (const Axis& a) override { right = { a.startValue, a.endValue }; }
     void setYTitles (const juce::String& l, const juce::String& r) override { titles = { l, r }; }
     void clear() override { ++clears; }
+    void updateFFTObject() override { ++fftRebuilds; }
 
     double preparedRate = 0.0;
     bool channelBAsTrigger = false, useWindow = false;
-    int parallel = 0, clears = 0;
+    int parallel = 0, clears = 0, fftRebuilds = 0;
     std::pair<float, float> left, right;
     std::pair<juce::String, juce::String> titles;
 };

@@ -156,7 +156,7 @@ TEST_F (EditorFixture, TimerShowsLatencyAndEnablesButtons)
     processor.parameters.usedLatency = 1000;
     processor.latestMostLikelyLatency.store (1000);
     processor.measurementCountdown.store (100);
-    processor.gainSampleCount.store (1000);
+    processor.gainMatchOneShotRunning.store (true);
 
     e.timerCallback();
     EXPECT_EQ (c.latencyLabel.getText(), "L = 1000");
@@ -164,7 +164,7 @@ TEST_F (EditorFixture, TimerShowsLatencyAndEnablesButtons)
     EXPECT_FALSE (c.matchGainButton.isEnabled());
 
     processor.measurementCountdown.store (0);
-    processor.gainSampleCount.store (3 * 48000);
+    processor.gainMatchOneShotRunning.store (false);
     e.timerCallback();
     EXPECT_TRUE (c.latencyCorrectionButton.isEnabled());
     EXPECT_TRUE (c.matchGainButton.isEnabled());

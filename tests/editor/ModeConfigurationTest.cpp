@@ -213,6 +213,7 @@ TEST_F (EditorFixture, ARestoredStateReachesTheOpenWindow)
         source.parameters.group = group;
         source.parameters.analysisMode = mode;
         source.parameters.muteOut = mute;
+        source.parameters.withAnalyzers = true;
         juce::MemoryBlock state;
         source.getStateInformation (state);
         return state;

@@ -1,30 +1,10 @@
 #include "../display/PlotImages.h"
-#include "EditorFixture.h"
+#include "ShippedWindow.h"
 #include "WaitFor.h"
-
-#include "Display/Osilloscope.h"
-#include "Display/SpectrumAnalyzer.h"
 
 namespace
 {
 using namespace tavlin::test;
-
-/** The post window as the plug-in ships it: the real displays in the analyzer area. */
-class ShippedWindow : public EditorFixture
-{
-protected:
-    TavlinAudioProcessorEditor& openShipped()
-    {
-        processor.parameters.isPre = false;
-        processor.parameters.withAnalyzers = true;
-        processor.parameters.scalePercent = 100;
-        editor = std::make_unique<TavlinAudioProcessorEditor> (processor);
-        return *editor;
-    }
-
-    SpectrumAnalyzer& spectrum() { return dynamic_cast<SpectrumAnalyzer&> (*editor->getAnalyzerParts().spectrumAnalyzer); }
-    Osilloscope& scope() { return dynamic_cast<Osilloscope&> (*editor->getAnalyzerParts().oscilloscope); }
-};
 
 void push (LockFreeQueue<float>& queue, int frames)
 {

@@ -23,6 +23,9 @@ packages=(
   clang libclang-rt-dev
   # the real-window test: a virtual X display, pointer events, Mesa software GL
   xvfb xauth xdotool libgl1-mesa-dri
+  # packaging: the manual page writer, the package's dependencies (dpkg-shlibdeps), and the
+  # install tests' checks of the manual page and the desktop entry
+  python3 dpkg-dev groff-base desktop-file-utils
 )
 
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi

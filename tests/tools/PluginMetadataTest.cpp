@@ -49,6 +49,18 @@ TEST (PluginMetadata, Lv2IsAnAnalyserWithTheMakersLinksAndNoNamelessPreset)
     }
 }
 
+TEST (PluginMetadata, Lv2CarriesTheProjectVersionAndTheLicence)
+{
+    const auto dsp = juce::File (TAVLIN_LV2_BINARY).getParentDirectory().getChildFile ("dsp.ttl").loadFileAsString();
+    const auto version = juce::StringArray::fromTokens (TAVLIN_VERSION_STRING, ".", {});
+    ASSERT_EQ (version.size(), 3);
+
+    // LV2 keeps the major number in the URI; minor and micro are properties.
+    EXPECT_TRUE (dsp.contains ("lv2:minorVersion " + version[1] + " ;")) << dsp;
+    EXPECT_TRUE (dsp.contains ("lv2:microVersion " + version[2] + " ;")) << dsp;
+    EXPECT_TRUE (dsp.contains ("doap:license <http://spdx.org/licenses/GPL-3.0-or-later>"));
+}
+
 TEST (PluginMetadata, Vst3IsAnAnalyserEffect)
 {
     juce::VST3PluginFormat format;

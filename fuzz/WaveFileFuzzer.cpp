@@ -1,11 +1,14 @@
 #include "FuzzMain.h"
 
+#include "ChainError.h"
+#include "InputSignal.h"
 #include "Measurement/WaveFileLoader.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-// A file the user picks as a test signal: whatever its bytes, rendering either fails cleanly or
-// gives a wave of bounded length.
+// A file the user picks as a test signal, in the plug-in's generator or as tavlin-chain's
+// --input: whatever its bytes, opening and rendering (or reading) either fails cleanly or gives
+// a wave of bounded length.
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     initialiseJuceForFuzzing();
@@ -28,5 +31,17 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     if (wave != nullptr && wave->samples.getNumSamples() > (int) (seconds * rate) + 64)
         __builtin_trap();
+
+    // The tool reads a whole file; a short limit keeps claimed lengths from slowing the runs.
+    try
+    {
+        double fileRate = 0.0;
+        const auto input = InputSignal::file (file, fileRate, 4096);
+        if (! (fileRate >= InputSignal::minSampleRate && fileRate <= InputSignal::maxSampleRate))
+            __builtin_trap();
+    }
+    catch (const ChainError&)
+    {
+    }
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "AudioFileOpening.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -116,4 +118,58 @@ std::unique_ptr<juce::AudioFormatReader> openAudioFile (juce::AudioFormatManager
         return nullptr;
 
     return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (std::move (stream)));
+}
+
+TestSignalFile TestSignalFile::open (juce::AudioFormatManager& formats, const juce::File& file)
+{
+    TestSignalFile result;
+    struct stat info {};
+
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return result;
+
+    if (! S_ISREG (info.st_mode))
+    {
+        result.problem = notRegular;
+        return result;
+    }
+
+    auto reader = openAudioFile (formats, file);
+    if (reader == nullptr)
+    {
+        result.problem = notAudio;
+        return result;
+    }
+
+    const auto rate = reader->sampleRate;
+    if (reader->numChannels < 1 || reader->numChannels > maxChannels || ! (rate >= minSampleRate && rate <= maxSampleRate)
+        || reader->lengthInSamples <= 0)
+    {
+        result.problem = unusable;
+        return result;
+    }
+
+    result.reader = std::move (reader);
+    result.problem = none;
+    return result;
+}
+
+juce::String TestSignalFile::describeProblem() const
+{
+    switch (problem)
+    {
+        case none:
+            return {};
+        case missing:
+            return "no such file";
+        case notRegular:
+            return "not a regular file";
+        case notAudio:
+            return "not an audio file this tool can read";
+        case unusable:
+            return "no usable audio (empty, more than " + juce::String (maxChannels) + " channels, or a sample rate outside "
+                   + juce::String (minSampleRate, 0) + " to " + juce::String (maxSampleRate, 0) + " Hz)";
+    }
+
+    return {};
 }

@@ -3,7 +3,6 @@
 #include "AudioFileOpening.h"
 
 #include "Parameters/SignalGeneratorParameter.h"
-#include "WaveFileLoader.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -18,18 +17,23 @@ WaveFileCheck WaveFileCheck::check (const juce::File& file)
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    const auto reader = openAudioFile (formats, file);
+    const auto opened = TestSignalFile::open (formats, file);
 
-    if (reader == nullptr)
-        return { notAudio };
+    switch (opened.problem)
+    {
+        case TestSignalFile::none:
+            break;
+        case TestSignalFile::missing:
+            return { missing };
+        case TestSignalFile::notRegular:
+        case TestSignalFile::notAudio:
+            return { notAudio };
+        case TestSignalFile::unusable:
+            return { unsupported };
+    }
 
+    const auto& reader = opened.reader;
     const auto rate = reader->sampleRate;
-
-    if (reader->numChannels == 0 || reader->numChannels > WaveFileLoader::maxFileChannels
-        || ! (rate >= WaveFileLoader::minFileSampleRate && rate <= WaveFileLoader::maxFileSampleRate)
-        || reader->lengthInSamples <= 0)
-        return { unsupported };
-
     const auto seconds = (double) reader->lengthInSamples / rate;
     return { seconds > maxLengthSeconds ? tooLong : accepted, seconds };
 }

@@ -128,14 +128,11 @@ std::unique_ptr<RenderedWave> WaveFileLoader::render (juce::AudioFormatManager& 
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! (sampleRate > 0.0))
         return nullptr;
 
-    auto reader = openAudioFile (formatManager, juce::File (path));
-
-    // A damaged header can claim tens of thousands of channels or an absurd rate, which would
-    // keep this thread (and the memory) busy for minutes: such a file cannot be played.
-    if (reader == nullptr || ! (reader->sampleRate >= minFileSampleRate && reader->sampleRate <= maxFileSampleRate)
-        || reader->numChannels < 1 || reader->numChannels > maxFileChannels)
+    auto opened = TestSignalFile::open (formatManager, juce::File (path));
+    if (opened.reader == nullptr)
         return nullptr;
 
+    auto reader = std::move (opened.reader);
     const auto fileRate = reader->sampleRate;
     juce::AudioFormatReaderSource source (reader.release(), true);
     juce::AudioTransportSource transport;

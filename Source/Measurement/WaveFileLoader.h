@@ -34,9 +34,6 @@ class WaveFileLoader : private juce::TimeSliceClient
 public:
     /** Longest stretch of a file that is rendered, in seconds of output. */
     static constexpr double maxRenderSeconds = 60.0;
-    // Files outside these are refused as damaged.
-    static constexpr double minFileSampleRate = 1000.0, maxFileSampleRate = 768000.0;
-    static constexpr unsigned int maxFileChannels = 64;
 
     WaveFileLoader();
     ~WaveFileLoader() override;

@@ -1,10 +1,14 @@
 // Damaged metadata in a WAVE or AIFF file must neither stall nor crash the framework's reader, and must
 // not keep the audio from playing; ordinary files load as they are.
 #include "Measurement/AudioFileOpening.h"
+#include "Measurement/WaveFileCheck.h"
 #include "Measurement/WaveFileLoader.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <future>
 #include <vector>
 
 namespace
@@ -155,6 +159,39 @@ TEST (AudioFileOpening, RefusesAWaveWithoutAudioQuickly)
     EXPECT_EQ (openAudioFile (formats, file), nullptr);
     EXPECT_EQ (WaveFileLoader::render (formats, file.getFullPathName(), 48000.0, 512), nullptr);
     file.deleteFile();
+}
+
+// A session may name a FIFO or a device: open() on it waits for a writer for ever, on the
+// background thread that every instance shares, and its destructor would wait with it.
+TEST (AudioFileOpening, OpensRegularFilesOnly)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tavlin-not-regular");
+    folder.deleteRecursively();
+    folder.getChildFile ("folder.wav").createDirectory();
+    const auto fifo = folder.getChildFile ("fifo.wav");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    for (const auto& file : { fifo, folder.getChildFile ("folder.wav"), juce::File ("/dev/zero") })
+    {
+        SCOPED_TRACE (file.getFullPathName());
+        auto opening = std::async (std::launch::async, [file]
+        {
+            juce::AudioFormatManager formats;
+            formats.registerBasicFormats();
+            const auto opened = TestSignalFile::open (formats, file);
+            const auto rendered = WaveFileLoader::render (formats, file.getFullPathName(), 48000.0, 512);
+            return std::make_tuple (opened.problem, rendered == nullptr, WaveFileCheck::check (file).outcome);
+        });
+
+        // A hang guard: each of these returns at once.
+        ASSERT_EQ (opening.wait_for (std::chrono::seconds (10)), std::future_status::ready) << "blocked in open()";
+        const auto [problem, refused, outcome] = opening.get();
+        EXPECT_EQ (problem, TestSignalFile::notRegular);
+        EXPECT_TRUE (refused);
+        EXPECT_NE (outcome, WaveFileCheck::accepted);
+    }
+
+    folder.deleteRecursively();
 }
 
 juce::File writeWave (const juce::StringPairArray& metadata)

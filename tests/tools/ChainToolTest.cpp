@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace
 {
 constexpr const char* nodelay = "http://gareus.org/oss/lv2/nodelay";
@@ -192,13 +194,28 @@ class ChainToolBadInput : public testing::TestWithParam<BadInput>
 {
 };
 
+void writeSilentWave (const juce::File& file, double rate)
+{
+    file.deleteFile();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), rate, 1, 16, {}, 0));
+    juce::AudioBuffer<float> silence (1, 400);
+    silence.clear();
+    writer->writeFromAudioSampleBuffer (silence, 0, 400);
+}
+
 TEST_P (ChainToolBadInput, EndsWithAClearMessageAndExitCode)
 {
     const auto& c = GetParam();
-    juce::File (tavlin::test::temporaryHome()).getChildFile ("not-audio.wav").replaceWithText ("just some text\n");
+    const juce::File folder (tavlin::test::temporaryHome());
+    folder.getChildFile ("not-audio.wav").replaceWithText ("just some text\n");
+    folder.getChildFile ("folder.wav").createDirectory();
+    ::mkfifo (folder.getChildFile ("fifo.wav").getFullPathName().toRawUTF8(), 0600);
+    writeSilentWave (folder.getChildFile ("low-rate.wav"), 4000.0);
+
     juce::StringArray arguments;
     for (const auto* a : c.arguments)
-        arguments.add (juce::String (a).replace ("$TMP", tavlin::test::temporaryHome()));
+        arguments.add (juce::String (a).replace ("$TMP", tavlin::test::temporaryHome()).replace ("$CORPUS", WAVE_FUZZ_CORPUS));
 
     const auto run = runChainTool (arguments);
     EXPECT_EQ (run.exitCode, c.exitCode) << run.errors;
@@ -220,6 +237,14 @@ INSTANTIATE_TEST_SUITE_P (
         BadInput { "setWithoutPlugin", { "--set", "delay=1" }, 2, "--set must follow the --plugin" },
         BadInput { "missingWav", { "--input", "$TMP/none.wav" }, 4, "no such file" },
         BadInput { "notAudio", { "--input", "$TMP/not-audio.wav" }, 4, "not an audio file" },
+        // Files of the wave fuzzer's corpus that ran for minutes or took gigabytes.
+        BadInput { "cueCountBeyondChunk", { "--input", "$CORPUS/cue-count-beyond-chunk.wav" }, 4, "not an audio file" },
+        BadInput { "ixmlInstructionLoop", { "--input", "$CORPUS/ixml-instruction-loop.wav" }, 4, "not an audio file" },
+        BadInput { "bogusChannelCount", { "--input", "$CORPUS/many-channels.wav" }, 4, "more than 64 channels" },
+        // open() on a FIFO waits for a writer for ever.
+        BadInput { "fifo", { "--input", "$TMP/fifo.wav" }, 4, "not a regular file" },
+        BadInput { "folder", { "--input", "$TMP/folder.wav" }, 4, "not a regular file" },
+        BadInput { "rateBelowTheTools", { "--input", "$TMP/low-rate.wav" }, 4, "is at 4000 Hz" },
         BadInput { "rateTooLow", { "--rate", "1000" }, 2, "--rate must be between 8000 and 384000" },
         BadInput { "blockZero", { "--block", "0" }, 2, "--block must be between 1 and 131072" },
         BadInput { "blockTooLong", { "--block", "131073" }, 2, "--block must be between 1 and 131072" },

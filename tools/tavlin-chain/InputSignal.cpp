@@ -1,6 +1,7 @@
 #include "InputSignal.h"
 
 #include "ChainError.h"
+#include "Measurement/AudioFileOpening.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -101,28 +102,28 @@ std::unique_ptr<InputSignal> InputSignal::music (double sampleRate)
     return std::make_unique<MusicSignal> (sampleRate);
 }
 
-std::unique_ptr<InputSignal> InputSignal::file (const juce::File& file, double& sampleRateOut)
+std::unique_ptr<InputSignal> InputSignal::file (const juce::File& file, double& sampleRateOut, int64_t maxFrames)
 {
-    if (! file.existsAsFile())
-        fail ("cannot read " + file.getFullPathName() + ": no such file");
-
+    const auto name = file.getFullPathName();
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    const auto opened = TestSignalFile::open (formats, file);
 
-    if (reader == nullptr)
-        fail ("cannot read " + file.getFullPathName() + ": not an audio file this tool can read");
+    if (opened.problem != TestSignalFile::none)
+        fail ("cannot read " + name + ": " + opened.describeProblem());
 
-    constexpr int64_t maxFrames = (int64_t) 48000 * 60 * 30;
-    if (reader->lengthInSamples <= 0 || reader->numChannels == 0)
-        fail (file.getFullPathName() + " holds no audio");
-    if (reader->lengthInSamples > maxFrames)
-        fail (file.getFullPathName() + " is longer than 30 minutes");
+    // Checked before any audio is read: the chain runs at the file's rate.
+    auto& reader = *opened.reader;
+    if (reader.sampleRate < minSampleRate || reader.sampleRate > maxSampleRate)
+        fail (name + " is at " + juce::String (reader.sampleRate) + " Hz; this tool runs at " + juce::String (minSampleRate, 0)
+              + " to " + juce::String (maxSampleRate, 0) + " Hz");
+    if (reader.lengthInSamples > maxFrames)
+        fail (name + " is longer than " + juce::String (maxFrames) + " frames (30 minutes at 48 kHz)");
 
-    juce::AudioBuffer<float> audio ((int) juce::jmin (2u, reader->numChannels), (int) reader->lengthInSamples);
-    if (! reader->read (&audio, 0, audio.getNumSamples(), 0, true, true))
-        fail ("cannot read the audio of " + file.getFullPathName());
+    juce::AudioBuffer<float> audio ((int) juce::jmin (2u, reader.numChannels), (int) reader.lengthInSamples);
+    if (! reader.read (&audio, 0, audio.getNumSamples(), 0, true, true))
+        fail ("cannot read the audio of " + name);
 
-    sampleRateOut = reader->sampleRate;
+    sampleRateOut = reader.sampleRate;
     return std::make_unique<FileSignal> (std::move (audio), file.getFileName());
 }

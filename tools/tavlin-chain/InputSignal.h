@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cstdint>
 #include <memory>
 
 /** The signal fed into the pre instance: a looped audio file or a generated test signal. */
@@ -20,6 +21,11 @@ public:
     /** Tones with harmonics, a little noise and level steps every half second, like a mix. */
     static std::unique_ptr<InputSignal> music (double sampleRate);
 
-    /** Reads a whole audio file; throws ChainError (input) when it is unreadable or not audio. */
-    static std::unique_ptr<InputSignal> file (const juce::File& file, double& sampleRateOut);
+    /** The sample rates the tool runs at; a file's rate becomes the run's. */
+    static constexpr double minSampleRate = 8000.0, maxSampleRate = 384000.0;
+    static constexpr int64_t defaultMaxFrames = (int64_t) 48000 * 60 * 30;
+
+    /** Opens a file as the plug-in's generator does and reads it whole; throws ChainError
+        (input) when it cannot be used. */
+    static std::unique_ptr<InputSignal> file (const juce::File& file, double& sampleRateOut, int64_t maxFrames = defaultMaxFrames);
 };

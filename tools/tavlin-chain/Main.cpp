@@ -47,8 +47,6 @@ int run (const juce::StringArray& arguments)
         if (options.sampleRateGiven && fileRate != options.sampleRate)
             throw ChainError (ChainError::input, (options.inputFile + " is at " + juce::String (fileRate)
                                                   + " Hz; leave out --rate or give that rate").toStdString());
-        if (fileRate < 8000.0 || fileRate > 384000.0)
-            throw ChainError (ChainError::input, (options.inputFile + " has an unusable sample rate").toStdString());
         options.sampleRate = fileRate;
     }
     else

@@ -1,10 +1,14 @@
 #include "DelayLine.h"
 
 #include <algorithm>
+#include <cstring>
 
 template <typename SampleType>
 DelayLine<SampleType>::DelayLine (int numChannelsToUse)
-    : numChannels (numChannelsToUse), output ((size_t) numChannelsToUse)
+    : numChannels (numChannelsToUse),
+      channels ((size_t) numChannelsToUse),
+      output ((size_t) numChannelsToUse),
+      sameDelays ((size_t) numChannelsToUse, 0)
 {
 }
 
@@ -14,47 +18,116 @@ void DelayLine<SampleType>::reserve (int maxDelaySamples)
     maxDelay = std::max (0, maxDelaySamples);
     storage.assign ((size_t) maxDelay * (size_t) numChannels, SampleType());
     staleFrom = storage.size();
-    setDelay (std::min (delay, maxDelay));
+
+    for (size_t c = 0; c < channels.size(); ++c)
+        sameDelays[c] = std::min (channels[c].delay, maxDelay);
+    setDelays (sameDelays.data());
 }
 
 template <typename SampleType>
 void DelayLine<SampleType>::setDelay (int delaySamples)
 {
-    const auto newDelay = juce::jlimit (0, maxDelay, delaySamples);
-    const auto oldSize = (size_t) delay * (size_t) numChannels;
-    const auto newSize = (size_t) newDelay * (size_t) numChannels;
+    std::fill (sameDelays.begin(), sameDelays.end(), delaySamples);
+    setDelays (sameDelays.data());
+}
 
-    // Behaves like resizing a vector of delay x channels samples: what stays keeps its index,
-    // what is added reads as zero (see filter).
-    if (newSize > oldSize)
-        staleFrom = std::min (staleFrom, oldSize);
+template <typename SampleType>
+size_t DelayLine<SampleType>::validPrefix() const noexcept
+{
+    // Ranges lie in channel order, so a channel that has passed once extends the prefix when
+    // everything before it is valid.
+    auto valid = staleFrom;
+    for (const auto& channel : channels)
+        if (channel.passed && channel.offset <= valid)
+            valid = std::max (valid, channel.offset + (size_t) channel.delay);
+    return valid;
+}
 
-    delay = newDelay;
-    position = 0;
+template <typename SampleType>
+void DelayLine<SampleType>::setDelays (const int* delaysPerChannel)
+{
+    size_t oldSize = 0, newSize = 0;
+    for (size_t c = 0; c < channels.size(); ++c)
+    {
+        oldSize += (size_t) channels[c].delay;
+        newSize += (size_t) juce::jlimit (0, maxDelay, delaysPerChannel[c]);
+    }
+
+    // Behaves like resizing a vector of all channels' samples: what stays keeps its index,
+    // what is added reads as zero (see processChannel).
+    const auto valid = validPrefix();
+    staleFrom = newSize > oldSize ? std::min (valid, oldSize) : valid;
+
+    size_t offset = 0;
+    for (size_t c = 0; c < channels.size(); ++c)
+    {
+        auto& channel = channels[c];
+        channel.delay = juce::jlimit (0, maxDelay, delaysPerChannel[c]);
+        channel.offset = offset;
+        channel.position = 0;
+        channel.passed = false;
+        offset += (size_t) channel.delay;
+    }
+}
+
+template <typename SampleType>
+int DelayLine<SampleType>::getLongestDelay() const noexcept
+{
+    int longest = 0;
+    for (const auto& channel : channels)
+        longest = std::max (longest, channel.delay);
+    return longest;
+}
+
+template <typename SampleType>
+void DelayLine<SampleType>::processChannel (Channel& channel, const SampleType* input, SampleType* out, int numSamples) noexcept
+{
+    if (channel.delay == 0)
+    {
+        std::memcpy (out, input, sizeof (SampleType) * (size_t) numSamples);
+        return;
+    }
+
+    for (int done = 0; done < numSamples;)
+    {
+        const auto run = std::min (numSamples - done, channel.delay - channel.position);
+        const auto start = channel.offset + (size_t) channel.position;
+        auto* stored = storage.data() + start;
+
+        // Until this pass reaches them, indices beyond the valid ones read as zeros.
+        const auto valid = channel.passed ? (size_t) run
+                                          : std::min ((size_t) run, staleFrom > start ? staleFrom - start : (size_t) 0);
+        std::memcpy (out + done, stored, sizeof (SampleType) * valid);
+        std::fill (out + done + valid, out + done + run, SampleType());
+        std::memcpy (stored, input + done, sizeof (SampleType) * (size_t) run);
+
+        done += run;
+        channel.position += run;
+        if (channel.position >= channel.delay)
+        {
+            channel.position = 0;
+            channel.passed = true;
+        }
+    }
 }
 
 template <typename SampleType>
 const SampleType* DelayLine<SampleType>::filter (const SampleType* frame)
 {
-    if (delay == 0)
+    if (getLongestDelay() == 0)
         return frame;
 
     for (int c = 0; c < numChannels; ++c)
-    {
-        const auto index = (size_t) position + (size_t) c * (size_t) delay;
-        auto& stored = storage[index];
-        output[(size_t) c] = index < staleFrom ? stored : SampleType();
-        stored = frame[c];
-    }
-
-    if (++position >= delay)
-    {
-        // Every index below delay x channels has now been written.
-        position = 0;
-        staleFrom = storage.size();
-    }
+        processChannel (channels[(size_t) c], frame + c, output.data() + c, 1);
 
     return output.data();
+}
+
+template <typename SampleType>
+void DelayLine<SampleType>::process (const SampleType* const* input, SampleType* const* out, int numSamples)
+{
+    for (int c = 0; c < numChannels; ++c)
+        processChannel (channels[(size_t) c], input[c], out[c], numSamples);
 }
 
 template class DelayLine<float>;

@@ -159,6 +159,13 @@ int TavlinAudioProcessor::maxAppliedLatency (double sampleRate) noexcept
     return (int) std::ceil (maxLatencySeconds * sampleRate);
 }
 
+void TavlinAudioProcessor::useTypedLatency (int latency)
+{
+    parameters.usedLatency = latency;
+    parameters.usedLatencyRight = latency;
+    applyUsedLatencyRequest.store (true);
+}
+
 int TavlinAudioProcessor::delayForLatency (int latency) const noexcept
 {
     return juce::jlimit (0, delayLine.getMaxDelay(), latency);

@@ -103,6 +103,10 @@ public:
         the window disables its gain-match command meanwhile. */
     bool isGainMatchMeasuring() const noexcept;
 
+    /** Message thread: a latency the user typed in. Both channels use it from the next post
+        block on. */
+    void useTypedLatency (int latency);
+
     /** The delay the audio path applies for a latency: clamped to 0 and to the reserve. */
     int delayForLatency (int latency) const noexcept;
 
@@ -181,6 +185,8 @@ private:
     void runLatencyMeasurement (const juce::AudioBuffer<float>& processed, const float* bypassedL, const float* bypassedR,
                                 int numChannels, int numSamples);
     void finishLatencyMeasurement (int mostLikelyLeft, bool stereo);
+    /** Sets the delay line to both used latencies. */
+    void applyUsedLatencies();
     void updateGainMatch (const juce::AudioBuffer<float>& processed, const float* bypassedL, const float* bypassedR, int numSamples);
     void feedAnalyzers (const juce::AudioBuffer<float>& processed, const juce::AudioBuffer<float>& bypassed, int numSamples);
 

@@ -24,11 +24,11 @@ void TavlinAudioProcessor::processPostBlock (juce::AudioBuffer<float>& buffer, i
     {
         latencyEstimator.swtichToFineMode (parameters.usedRoughLatencyOffset);
         latencyEstimatorRight.swtichToFineMode (parameters.usedRoughLatencyOffset);
-        delayLine.setDelay (delayForLatency (parameters.usedLatency));
+        applyUsedLatencies();
     }
 
     if (applyUsedLatencyRequest.exchange (false))
-        delayLine.setDelay (delayForLatency (parameters.usedLatency));
+        applyUsedLatencies();
 
     // The bypassed signal: exactly one block from the pre instance, or silence. Without a slot
     // the post instance has no partner: silence, and the FIFO stays untouched.
@@ -54,16 +54,10 @@ void TavlinAudioProcessor::processPostBlock (juce::AudioBuffer<float>& buffer, i
     if (dumpRequest.exchange (false))
         latencyEstimator.dump();
 
-    // Align the bypassed signal with the processed one.
+    // Align the bypassed signal with the processed one, each channel by its own latency.
     float* const aligned[2] = { delayedBypassed.getWritePointer (0), delayedBypassed.getWritePointer (1) };
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float frame[2] = { bypassedL[i], bypassedR[i] };
-        const auto* delayed = delayLine.filter (frame);
-
-        for (int ch = 0; ch < numChannels; ++ch)
-            aligned[ch][i] = delayed[ch];
-    }
+    const float* const unaligned[2] = { bypassedL, bypassedR };
+    delayLine.process (unaligned, aligned, numSamples);
 
     // Levels are compared on the aligned signals: before the delay line, programme that is not
     // steady would compare different moments of the two signals.
@@ -118,7 +112,7 @@ void TavlinAudioProcessor::readExchange (int group, float* const* destination, i
     {
         // The newest of the dropped frames are still the delay line's history: the aligned
         // signal of the next latency's worth of samples comes from them.
-        const auto history = juce::jmin (drop, delayLine.getDelay());
+        const auto history = juce::jmin (drop, delayLine.getLongestDelay());
         fifo.readFromFifo (nullptr, numChannels, drop - history, true);
         feedDelayHistory (fifo, numChannels, history);
 
@@ -133,6 +127,7 @@ void TavlinAudioProcessor::readExchange (int group, float* const* destination, i
 void TavlinAudioProcessor::feedDelayHistory (LockFreeQueue<float>& fifo, int numChannels, int numFrames)
 {
     float* const pieces[2] = { bypassedBlock.getWritePointer (0), bypassedBlock.getWritePointer (1) };
+    float* const discarded[2] = { delayedBypassed.getWritePointer (0), delayedBypassed.getWritePointer (1) };
 
     for (int done = 0; done < numFrames;)
     {
@@ -141,12 +136,7 @@ void TavlinAudioProcessor::feedDelayHistory (LockFreeQueue<float>& fifo, int num
         if (fifo.readFromFifo (pieces, numChannels, length, true) == 0)
             return;
 
-        for (int i = 0; i < length; ++i)
-        {
-            const float frame[2] = { pieces[0][i], pieces[1][i] };
-            delayLine.filter (frame);
-        }
-
+        delayLine.process (pieces, discarded, length);
         done += length;
     }
 }
@@ -240,7 +230,9 @@ void TavlinAudioProcessor::finishLatencyMeasurement (int mostLikelyLeft, bool st
     {
         result.outcome = LatencyResult::measured;
         parameters.usedLatency = mostLikelyLeft;
-        delayLine.setDelay (delayForLatency (mostLikelyLeft));
+        // A right channel without a confident number of its own follows the left one.
+        parameters.usedLatencyRight = stereo && result.confidenceRight >= minimumConfidence ? result.right : mostLikelyLeft;
+        applyUsedLatencies();
     }
     else
     {
@@ -251,6 +243,12 @@ void TavlinAudioProcessor::finishLatencyMeasurement (int mostLikelyLeft, bool st
     }
 
     latencyResult.publish (result);
+}
+
+void TavlinAudioProcessor::applyUsedLatencies()
+{
+    const int delays[2] = { delayForLatency (parameters.usedLatency), delayForLatency (parameters.usedLatencyRight) };
+    delayLine.setDelays (delays);
 }
 
 void TavlinAudioProcessor::feedAnalyzers (const juce::AudioBuffer<float>& processed,

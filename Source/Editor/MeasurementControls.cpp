@@ -190,8 +190,7 @@ void TavlinAudioProcessorEditor::applyLatencyEntry (const juce::String& text)
         --i;
     }
 
-    processor.parameters.usedLatency = (int) value;
-    processor.applyUsedLatencyRequest.store (true);
+    processor.useTypedLatency ((int) value);
 }
 
 juce::PopupMenu TavlinAudioProcessorEditor::createGainMatchMenu()

@@ -58,6 +58,7 @@ juce::XmlElement* VandrelParameterForSerialization::serialize() const
     element->setAttribute ("outChannelMode", outChannelMode);
     element->setAttribute ("analysisMode", analysisMode);
     element->setAttribute ("usedLatency", usedLatency.load());
+    element->setAttribute ("usedLatencyRight", usedLatencyRight.load());
     element->setAttribute ("usedRoughLatencyOffset", usedRoughLatencyOffset.load());
     element->setAttribute ("overallbypassed", overallbypassed ? 1 : 0);
     element->setAttribute ("bypassIngredients", bypassIngredients ? 1 : 0);
@@ -95,6 +96,7 @@ void VandrelParameterForSerialization::deserialize (const juce::XmlElement* elem
     outChannelMode = readInt (e, "outChannelMode", ChannelStereo);
     analysisMode = juce::jlimit (0, numAnalysisModes - 1, readInt (e, "analysisMode", AnalysisSpectrum));
     usedLatency = readInt (e, "usedLatency", 0);
+    usedLatencyRight = readInt (e, "usedLatencyRight", usedLatency);
     usedRoughLatencyOffset = readInt (e, "usedRoughLatencyOffset", 0);
     overallbypassed = readBool (e, "overallbypassed", false);
     bypassIngredients = readBool (e, "bypassIngredients", false);

@@ -70,7 +70,8 @@ public:
     std::atomic<int> analysisMode { AnalysisSpectrum };
     VandrelParameterForSpecicAnalysisMode analysisModeParameters[numModeRecords];
     VandrelParameterForSpecicAnalysisMode* parameterForMode[numAnalysisModes];
-    std::atomic<int> usedLatency { 0 };
+    std::atomic<int> usedLatency { 0 };      // the left channel's, or both channels' when they agree
+    std::atomic<int> usedLatencyRight { 0 }; // a document without it restores the right as the left
     std::atomic<int> usedRoughLatencyOffset { 0 };
     std::atomic<bool> gainMatchContiguousMode { false };
     std::atomic<bool> gainMatchTargetIsPost { true };

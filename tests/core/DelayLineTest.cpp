@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 TEST (DelayLine, WithoutDelayHandsBackTheInputFrame)
@@ -67,6 +70,92 @@ TEST (DelayLine, GrowingAfterAShrinkReadsZerosNotOldSamples)
         const auto* out = line.filter (silence);
         EXPECT_EQ (out[0], expectedLeft[i]) << i;
         EXPECT_EQ (out[1], 0.0f) << i;
+    }
+}
+
+// Each channel by its own delay, through both ways of feeding the line: frame by frame and
+// in blocks of uneven length that cross the wrap of either channel.
+struct ChannelDelayCase
+{
+    int left, right;
+};
+
+class DelayLinePerChannel : public testing::TestWithParam<ChannelDelayCase>
+{
+};
+
+TEST_P (DelayLinePerChannel, DelaysEachChannelByItsOwnDelay)
+{
+    const auto [left, right] = GetParam();
+    const int delays[2] = { left, right };
+    DelayLine<float> byFrame (2), byBlock (2);
+    for (auto* line : { &byFrame, &byBlock })
+    {
+        line->reserve (100);
+        line->setDelays (delays);
+    }
+
+    constexpr int length = 300;
+    std::vector<float> in[2], out[2];
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        in[ch].resize (length);
+        out[ch].resize (length);
+        for (int i = 0; i < length; ++i)
+            in[ch][(size_t) i] = (float) (ch == 0 ? i + 1 : -(i + 1));
+    }
+
+    for (int start = 0, step = 1; start < length; start += step, step = step % 37 + 6)
+    {
+        const auto n = std::min (step, length - start);
+        const float* input[2] = { in[0].data() + start, in[1].data() + start };
+        float* output[2] = { out[0].data() + start, out[1].data() + start };
+        byBlock.process (input, output, n);
+    }
+
+    for (int i = 0; i < length; ++i)
+    {
+        const float frame[2] = { in[0][(size_t) i], in[1][(size_t) i] };
+        const auto* delayed = byFrame.filter (frame);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const auto expected = i < delays[ch] ? 0.0f : in[ch][(size_t) (i - delays[ch])];
+            ASSERT_EQ (delayed[ch], expected) << "frame " << i << " channel " << ch;
+            ASSERT_EQ (out[ch][(size_t) i], expected) << "block, frame " << i << " channel " << ch;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Delays, DelayLinePerChannel,
+                          testing::Values (ChannelDelayCase { 3, 3 }, ChannelDelayCase { 0, 5 }, ChannelDelayCase { 5, 0 },
+                                           ChannelDelayCase { 17, 64 }, ChannelDelayCase { 100, 1 }));
+
+TEST (DelayLine, ChangingOneChannelsDelayKeepsTheOtherChannelsSamplesWhereTheyLie)
+{
+    // Right delayed by 4 and left by none: the right's samples fill the front of the storage.
+    // When the left grows to 2, the left's range takes the first two of them and the right's,
+    // moved behind it, starts with the other two; what grew reads as zeros.
+    DelayLine<float> line (2);
+    line.reserve (10);
+    const int before[2] = { 0, 4 };
+    line.setDelays (before);
+    for (int i = 1; i <= 4; ++i)
+    {
+        const float frame[2] = { 0.0f, (float) i };
+        line.filter (frame);
+    }
+
+    const int after[2] = { 2, 4 };
+    line.setDelays (after);
+    const float silence[2] = { 0.0f, 0.0f };
+    const float expectedLeft[] = { 1.0f, 2.0f, 0.0f };
+    const float expectedRight[] = { 3.0f, 4.0f, 0.0f };
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto* out = line.filter (silence);
+        EXPECT_EQ (out[0], expectedLeft[i]) << i;
+        EXPECT_EQ (out[1], expectedRight[i]) << i;
     }
 }
 

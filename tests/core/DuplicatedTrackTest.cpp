@@ -160,8 +160,7 @@ TEST_P (DuplicatedTrack, OnePairUsesTheExchangeWhileTheExtrasPassAudioThrough)
     // The host runs track A before track B: a pre on B publishes a block after a post on A
     // has read, so that pair sees the bypassed signal one block later.
     const auto preOnLaterTrack = winningPre == tracks[1].pre.get() && winningPost == tracks[0].post.get();
-    winningPost->parameters.usedLatency = chainDelay - (preOnLaterTrack ? blockSize : 0);
-    winningPost->applyUsedLatencyRequest = true;
+    winningPost->useTypedLatency (chainDelay - (preOnLaterTrack ? blockSize : 0));
     for (int i = 0; i < 4; ++i)
         block();
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace
 {
 struct MeasurementCase
@@ -67,6 +70,50 @@ INSTANTIATE_TEST_SUITE_P (Chains, LatencyMeasurement,
                               return cases;
                           }()),
                           caseName);
+
+// A chain that delays its channels differently (a per-channel delay compensator, a stereo
+// width processor): each channel is aligned by its own latency and nulls exactly.
+class ChannelLatencies : public testing::TestWithParam<std::pair<int, int>>
+{
+};
+
+TEST_P (ChannelLatencies, EachChannelNullsByItsOwnLatency)
+{
+    const auto [left, right] = GetParam();
+    constexpr int blockSize = 256;
+    PairRunner runner ({ 48000.0, blockSize, 2, 0 });
+    ChainFixtures::DelayChain leftDelay (left, 1), rightDelay (right, 1);
+    runner.harness.setChain ([&] (juce::AudioBuffer<float>& b) {
+        juce::AudioBuffer<float> l (b.getArrayOfWritePointers(), 1, b.getNumSamples());
+        juce::AudioBuffer<float> r (b.getArrayOfWritePointers() + 1, 1, b.getNumSamples());
+        leftDelay (l);
+        rightDelay (r);
+    });
+    ASSERT_TRUE (runner.start());
+    runner.measureLatency (0.1f);
+
+    auto& post = runner.harness.getPost();
+    EXPECT_EQ (post.parameters.usedLatency, left);
+    EXPECT_EQ (post.parameters.usedLatencyRight, right);
+
+    post.parameters.outMixMode = OutDifference;
+    runner.run (std::max (left, right) + 2 * blockSize, 0.1f);
+    for (int block = 0; block < 8; ++block)
+    {
+        runner.block (0.1f);
+        for (int ch = 0; ch < 2; ++ch)
+            for (auto sample : runner.output[(size_t) ch])
+                ASSERT_EQ (sample, 0.0f) << "channel " << ch;
+    }
+
+    // A typed latency aligns both channels by it again.
+    post.useTypedLatency (left);
+    runner.run (std::max (left, right) + 2 * blockSize, 0.1f);
+    EXPECT_EQ (post.delayLine.getDelay (1), left);
+}
+
+INSTANTIATE_TEST_SUITE_P (Chains, ChannelLatencies,
+                          testing::Values (std::pair { 0, 300 }, std::pair { 1000, 700 }, std::pair { 12345, 40000 }));
 
 TEST (LatencyMeasurement, AGainInTheChainLeavesExactlyItsResidual)
 {

@@ -99,8 +99,7 @@ TEST (RealtimeSafety, HostBypassAndSkippedBlocksNeverAllocate)
 
     auto& pre = harness.getPre();
     auto& post = harness.getPost();
-    post.parameters.usedLatency = 3000;
-    post.applyUsedLatencyRequest = true;
+    post.useTypedLatency (3000);
 
     juce::AudioBuffer<float> storage (2, maxBlock);
     juce::MidiBuffer midi;

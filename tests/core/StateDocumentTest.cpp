@@ -44,6 +44,7 @@ void setNonDefaults (VandrelParameterForSerialization& p)
     p.outChannelMode = ChannelSide;
     p.analysisMode = AnalysisDynamicsTest;
     p.usedLatency = 12345;
+    p.usedLatencyRight = 12045;
     p.usedRoughLatencyOffset = 12340;
     p.gainMatchContiguousMode = true;
     p.gainMatchTargetIsPost = false;
@@ -119,11 +120,11 @@ TEST (StateDocument, DefaultPostDocumentHasItsWholeShape)
     const auto element = parameterElement (processor);
 
     EXPECT_EQ (element->getTagName(), "ParameterForSerialization");
-    EXPECT_EQ (element->getNumAttributes(), 16);
+    EXPECT_EQ (element->getNumAttributes(), 17);
 
     const juce::StringArray expectedOrder { "isPre", "group", "withAnalyzers", "bypassGain", "passGain", "muteOut",
                                             "outMixMode", "outChannelMode", "analysisMode", "usedLatency",
-                                            "usedRoughLatencyOffset", "overallbypassed", "bypassIngredients",
+                                            "usedLatencyRight", "usedRoughLatencyOffset", "overallbypassed", "bypassIngredients",
                                             "gainMatchContiguousMode", "gainMatchTargetIsPost", "scalePercent" };
     for (int i = 0; i < expectedOrder.size(); ++i)
         EXPECT_EQ (element->getAttributeName (i), expectedOrder[i]);
@@ -185,11 +186,56 @@ TEST (StateDocument, RoundTripRestoresEveryPersistedField)
 
     EXPECT_EQ (documentText (restored), documentText (original));
     EXPECT_EQ (restored.parameters.usedLatency, 12345);
+    EXPECT_EQ (restored.parameters.usedLatencyRight, 12045);
     EXPECT_EQ (restored.parameters.speAnaOscillo.modeDependent[3].scopeTriggerMode, 10);
     EXPECT_EQ (restored.parameters.analysisModeParameters[2].shared.generatorSettings.getFilename(), "/tmp/signal-2.wav");
     EXPECT_EQ (restored.latestMostLikelyLatency.load(), 12345);
     EXPECT_EQ (restored.latestAverageLatency.load(), 12345);
 }
+
+// Each channel's latency comes back and delays its own channel; a document written before the
+// right channel had a latency of its own aligns both channels by the one it holds.
+struct ChannelLatencyCase
+{
+    const char* name;
+    const char* attributes;
+    int left, right;
+};
+
+class ChannelLatencyRestore : public testing::TestWithParam<ChannelLatencyCase>
+{
+};
+
+TEST_P (ChannelLatencyRestore, AppliesEachChannelsLatency)
+{
+    const auto c = GetParam();
+    TavlinAudioProcessor processor;
+    restoreText (processor, juce::String ("<Tavlin><ParameterForSerialization isPre=\"0\" ") + c.attributes + "/></Tavlin>");
+    EXPECT_EQ (processor.parameters.usedLatency, c.left);
+    EXPECT_EQ (processor.parameters.usedLatencyRight, c.right);
+
+    processor.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    EXPECT_EQ (processor.delayLine.getDelay (0), c.left);
+    EXPECT_EQ (processor.delayLine.getDelay (1), c.right);
+
+    // Saved again, the document keeps both.
+    TavlinAudioProcessor again;
+    const auto block = saveState (processor);
+    again.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (again.parameters.usedLatency, c.left);
+    EXPECT_EQ (again.parameters.usedLatencyRight, c.right);
+}
+
+INSTANTIATE_TEST_SUITE_P (Documents, ChannelLatencyRestore,
+                          testing::Values (ChannelLatencyCase { "differentChannels", "usedLatency=\"700\" usedLatencyRight=\"1000\"", 700, 1000 },
+                                           ChannelLatencyCase { "onlyTheRightDelayed", "usedLatency=\"0\" usedLatencyRight=\"300\"", 0, 300 },
+                                           ChannelLatencyCase { "savedBeforeChannelsHadTheirOwn", "usedLatency=\"1234\"", 1234, 1234 },
+                                           ChannelLatencyCase { "noLatencyAtAll", "", 0, 0 }),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (StateDocument, NonPersistedFieldsKeepTheirDefaults)
 {

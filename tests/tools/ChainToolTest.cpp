@@ -146,9 +146,11 @@ TEST (ChainTool, ReadsAWavFileWrittenByTheTest)
 
 struct ShippedCase
 {
+    const char* name;
     const char* format;
-    int appliedLatency;
-    bool nulls;
+    juce::StringArray chain;
+    int left, right; // the latencies the post instance's state document holds
+    bool nullsLeft, nullsRight;
 };
 
 class ShippedBinary : public testing::TestWithParam<ShippedCase>
@@ -162,24 +164,53 @@ TEST_P (ShippedBinary, PairsInOneHostAndFollowsItsStateDocument)
     const auto binary = isVst3 ? builtVst3Bundle().getFullPathName() : juce::String ("urn:orlo-audio:tavlin");
     const auto home = isVst3 ? juce::String() : homeWithBuiltLv2Bundle().getFullPathName();
 
-    const auto run = runChainTool ({ "--tavlin", binary, "--tavlin-latency", juce::String (c.appliedLatency),
-                                     "--plugin", nodelay, "--set", "delay=1000", "--duration", "1", "--json" },
-                                   home);
+    juce::StringArray arguments { "--tavlin", binary, "--tavlin-latency", juce::String (c.left), "--tavlin-latency-right",
+                                  juce::String (c.right), "--duration", "1", "--json" };
+    arguments.addArray (c.chain);
+
+    const auto run = runChainTool (arguments, home);
     ASSERT_EQ (run.exitCode, 0) << run.errors;
 
-    const auto null = run.json()["nullDepthDb"];
-    if (c.nulls)
-        EXPECT_EQ (null.toString(), "exact");
-    else
-        EXPECT_GT ((double) null, -10.0) << "a wrong latency must not null";
+    const auto report = run.json();
+    EXPECT_EQ ((int) report["appliedLatency"], c.left);
+    EXPECT_EQ ((int) report["appliedLatencyRight"], c.right);
+
+    const auto expectNull = [] (const juce::var& null, bool nulls, const char* channel)
+    {
+        if (nulls)
+            EXPECT_EQ (null.toString(), "exact") << channel;
+        else
+            EXPECT_GT ((double) null, -10.0) << channel << ": a wrong latency must not null";
+    };
+    expectNull (report["nullDepthLeftDb"], c.nullsLeft, "left");
+    expectNull (report["nullDepthRightDb"], c.nullsRight, "right");
+    EXPECT_EQ (report["nullDepthDb"].toString() == "exact", c.nullsLeft && c.nullsRight);
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, ShippedBinary,
-                          testing::Values (ShippedCase { "vst3", 1000, true }, ShippedCase { "vst3", 1001, false },
-                                           ShippedCase { "lv2", 1000, true }, ShippedCase { "lv2", 999, false }),
-                          [] (const auto& info) {
-                              return std::string (info.param.format) + "_latency" + std::to_string (info.param.appliedLatency);
-                          });
+const juce::StringArray delay1000 { "--plugin", nodelay, "--set", "delay=1000" };
+
+/** Two delay compensators in one, each channel delayed by its own. */
+juce::StringArray compensator (int left, int right)
+{
+    return { "--plugin", "http://lsp-plug.in/plugins/lv2/comp_delay_x2_stereo", "--set", "mode_l=Samples", "--set", "mode_r=Samples",
+             "--set", "samp_l=" + juce::String (left), "--set", "samp_r=" + juce::String (right) };
+}
+
+// 9 s at 48 kHz from two delays, as one does not reach that far.
+const juce::StringArray nineSeconds { "--plugin", nodelay, "--set", "delay=192000", "--plugin", "http://gareus.org/oss/lv2/nodelay#mega", "--set", "delay=240000" };
+
+INSTANTIATE_TEST_SUITE_P (
+    Formats, ShippedBinary,
+    testing::Values (ShippedCase { "vst3Delay", "vst3", delay1000, 1000, 1000, true, true },
+                     ShippedCase { "vst3WrongLatency", "vst3", delay1000, 1001, 1001, false, false },
+                     ShippedCase { "lv2Delay", "lv2", delay1000, 1000, 1000, true, true },
+                     ShippedCase { "lv2WrongLatency", "lv2", delay1000, 999, 999, false, false },
+                     ShippedCase { "vst3ChannelsDiffer", "vst3", compensator (700, 1000), 700, 1000, true, true },
+                     ShippedCase { "lv2ChannelsDiffer", "lv2", compensator (0, 300), 0, 300, true, true },
+                     ShippedCase { "lv2RightWrong", "lv2", compensator (700, 1000), 700, 700, true, false },
+                     ShippedCase { "vst3NineSeconds", "vst3", nineSeconds, 432000, 432000, true, true },
+                     ShippedCase { "lv2NineSeconds", "lv2", nineSeconds, 432000, 432000, true, true }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
 //==============================================================================
 struct BadInput

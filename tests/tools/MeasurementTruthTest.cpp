@@ -74,6 +74,7 @@ struct TruthCase
     double sampleRate = 48000.0;
     int channels = 2;
     int delayFromRangeEdge = notAtTheRangeEdge; // nodelay's delay, relative to the largest measurable lag
+    bool delaysOnly = false;                     // each channel's difference must null exactly
 };
 
 class MeasurementTruth : public testing::TestWithParam<TruthCase>
@@ -136,6 +137,14 @@ TEST_P (MeasurementTruth, AgreesWithThePluginHostedAloneOnEveryRun)
                 << "true phase " << right.phaseDegrees;
         }
 
+        if (c.delaysOnly)
+        {
+            const auto report = result.json();
+            EXPECT_EQ (report["nullDepthLeftDb"].toString(), "exact");
+            if (c.channels == 2)
+                EXPECT_EQ (report["nullDepthRightDb"].toString(), "exact");
+        }
+
         // Polarity is named only when it is plain.
         const auto inverted = std::abs (left.phaseDegrees) >= 175.0;
         if (inverted || std::abs (left.phaseDegrees) <= 5.0)
@@ -150,9 +159,11 @@ INSTANTIATE_TEST_SUITE_P (
     testing::Values (
         TruthCase { "balanceInvertsBoth", "http://gareus.org/oss/lv2/balance", Settings { { "phaseL", "1" }, { "phaseR", "1" } } },
         TruthCase { "balanceInvertsRight", "http://gareus.org/oss/lv2/balance", Settings { { "phaseR", "1" } }, 44100.0 },
-        TruthCase { "balanceDelaysRight", "http://gareus.org/oss/lv2/balance", Settings { { "delayRight", "300" } } },
-        TruthCase { "compensatorDelaysRight", "http://lsp-plug.in/plugins/lv2/comp_delay_x2_stereo",
-                    Settings { { "mode_l", "Samples" }, { "mode_r", "Samples" }, { "samp_r", "1000" } }, 44100.0 },
+        TruthCase { "balanceDelaysRight", "http://gareus.org/oss/lv2/balance", Settings { { "delayRight", "300" } }, 48000.0, 2,
+                    notAtTheRangeEdge, true },
+        TruthCase { "compensatorDelaysBoth", "http://lsp-plug.in/plugins/lv2/comp_delay_x2_stereo",
+                    Settings { { "mode_l", "Samples" }, { "mode_r", "Samples" }, { "samp_l", "700" }, { "samp_r", "1000" } }, 44100.0, 2,
+                    notAtTheRangeEdge, true },
         TruthCase { "rotate45", "http://gareus.org/oss/lv2/phaserotate#stereo", Settings { { "angleL", "45" }, { "angleR", "45" } } },
         TruthCase { "rotate90", "http://gareus.org/oss/lv2/phaserotate#stereo", Settings { { "angleL", "90" }, { "angleR", "90" } } },
         TruthCase { "rotate135", "http://gareus.org/oss/lv2/phaserotate#stereo", Settings { { "angleL", "135" }, { "angleR", "135" } }, 44100.0 },

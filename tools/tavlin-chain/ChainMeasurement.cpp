@@ -6,15 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-double nullDepthDb (double differenceEnergy, double processedEnergy)
-{
-    if (differenceEnergy <= 0.0)
-        return -300.0;
-    if (processedEnergy <= 0.0)
-        return 300.0;
-    return juce::jlimit (-300.0, 300.0, 10.0 * std::log10 (differenceEnergy / processedEnergy));
-}
-
 namespace
 {
 /** Feeds blocks through the pair and keeps the figures the report needs. */
@@ -38,9 +29,7 @@ public:
             blockChainTicks += juce::Time::getHighResolutionTicks() - start;
 
             if (collectNull)
-                for (int ch = 0; ch < block.getNumChannels(); ++ch)
-                    for (int i = 0; i < block.getNumSamples(); ++i)
-                        processedEnergy += (double) block.getSample (ch, i) * block.getSample (ch, i);
+                null.addProcessed (block);
         });
     }
 
@@ -72,12 +61,7 @@ public:
             processedFrames += options.blockSize;
 
             if (collectNull)
-                for (const auto& channel : out)
-                    for (auto sample : channel)
-                    {
-                        differenceEnergy += (double) sample * sample;
-                        exact = exact && sample == 0.0f;
-                    }
+                null.addDifference (juce::AudioBuffer<float> (outPointers.data(), options.numChannels, options.blockSize));
 
             progress.update ((double) processedFrames / plannedFrames, phase);
         }
@@ -87,14 +71,12 @@ public:
     void startNull()
     {
         collectNull = true;
-        exact = true;
-        processedEnergy = differenceEnergy = inputEnergy = 0.0;
+        null.reset();
+        inputEnergy = 0.0;
     }
 
     bool collectNull = false;
-    bool exact = true;
-    double processedEnergy = 0.0;
-    double differenceEnergy = 0.0;
+    NullDepth null;
     double inputEnergy = 0.0;
     int64_t processedFrames = 0;
 
@@ -190,23 +172,23 @@ ChainReport measureChain (PluginChain& chain, InputSignal& input, const ChainOpt
     report.phaseInverted = LatencyResult::isInverted (report.latency.phaseLeft);
     post.parameters.phaseInvert = report.phaseInverted;
 
-    // The difference needs the delayed path filled before it can null.
+    // The difference needs the delayed paths filled before it can null.
     post.parameters.outMixMode = OutDifference;
-    const auto fillSeconds = juce::jlimit (0.0, maxLatencySeconds, report.measuredLatency / options.sampleRate);
+    const auto longest = juce::jmax (report.measuredLatency, report.measuredLatencyRight);
+    const auto fillSeconds = juce::jlimit (0.0, maxLatencySeconds, longest / options.sampleRate);
     session.run (fillSeconds + 0.1, "aligning");
 
-    const auto listen = [&] (bool& exact, double& depthDb, const char* phase)
+    const auto listen = [&] (NullDepth& depth, const char* phase)
     {
         session.startNull();
         session.run (options.durationSeconds, phase);
         session.collectNull = false;
-        exact = session.exact;
-        depthDb = session.exact ? -300.0 : nullDepthDb (session.differenceEnergy, session.processedEnergy);
+        depth = session.null;
     };
 
-    listen (report.nullExact, report.nullDepthDb, "listening to the difference");
+    listen (report.null, "listening to the difference");
     report.inputSilent = session.inputEnergy <= 0.0;
-    report.outputSilent = session.processedEnergy <= 0.0;
+    report.outputSilent = report.null.processedSilent();
 
     post.parameters.outMixMode = OutSelect;
     post.gainMatchUpdated.store (false);
@@ -220,7 +202,7 @@ ChainReport measureChain (PluginChain& chain, InputSignal& input, const ChainOpt
     report.gainUnlimitedDb = post.gainMatchUnlimitedDb.load();
 
     post.parameters.outMixMode = OutDifference;
-    listen (report.matchedNullExact, report.matchedNullDepthDb, "listening to the matched difference");
+    listen (report.matchedNull, "listening to the matched difference");
 
     return finish();
 }

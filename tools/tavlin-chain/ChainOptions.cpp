@@ -113,6 +113,8 @@ ChainOptions ChainOptions::parse (const juce::StringArray& arguments)
             options.tavlinBinary = nextValue (arguments, i, arg);
         else if (arg == "--tavlin-latency")
             options.tavlinLatency = parseInteger (nextValue (arguments, i, arg), arg, 0, 10 * 384000);
+        else if (arg == "--tavlin-latency-right")
+            options.tavlinLatencyRight = parseInteger (nextValue (arguments, i, arg), arg, 0, 10 * 384000);
         else if (arg == "--analysis")
         {
             options.analysis = nextValue (arguments, i, arg);
@@ -203,6 +205,8 @@ Shipped binary:
       --tavlin ID         host the built Tavlin (VST3 bundle path or LV2 URI) twice, as pre and
                           post around the chain, configured through their state documents
       --tavlin-latency N  latency the post instance applies (default 0)
+      --tavlin-latency-right N
+                          the right channel's latency, when it differs from the left's
 
 Exit codes: 0 done, 2 bad option, 3 plug-in problem, 4 unusable input file, 5 run failed.
 )";

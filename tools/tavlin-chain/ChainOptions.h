@@ -40,6 +40,7 @@ struct ChainOptions
     // Hosting the built Tavlin binary as pre and post around the chain.
     juce::String tavlinBinary;
     int tavlinLatency = 0;
+    int tavlinLatencyRight = -1; // -1: the same as the left
 
     // --png: the picture the window shows for the analysis, logical size and zoom in percent.
     juce::String pngFile;

@@ -87,6 +87,7 @@ juce::String percent (float share)
 void RunFacts::takeLatency (const TavlinAudioProcessor& post)
 {
     measuredLatency = post.parameters.usedLatency;
+    measuredLatencyRight = post.parameters.usedLatencyRight;
     while (! post.latencyResult.tryRead (latency))
     {
     }
@@ -143,7 +144,7 @@ juce::String RunFacts::latencyRows (const juce::String& measuredSuffix) const
 
     if (latency.stereo != 0)
         text << row ("channels", "left " + juce::String (latency.left) + ", right " + juce::String (latency.right) + " samples"
-                                     + (latency.channelsDiffer() ? "  CHANNELS DIFFER (aligned by the left)" : ""));
+                                     + (latency.channelsDiffer() ? "  CHANNELS DIFFER (each aligned by its own)" : ""));
 
     const auto left = polarityOf (latency.phaseLeft);
     const auto right = polarityOf (latency.phaseRight);
@@ -182,8 +183,7 @@ juce::String ChainReport::toTable() const
     }
     else
     {
-        text << row ("null depth", "raw " + ReportText::nullDepth (nullExact, nullDepthDb) + ", after gain match "
-                                       + ReportText::nullDepth (matchedNullExact, matchedNullDepthDb)
+        text << row ("null depth", "raw " + null.describe() + ", after gain match " + matchedNull.describe()
                                        + (phaseInverted ? ", with the phase inverted" : ""));
     }
 
@@ -236,8 +236,16 @@ juce::String ChainReport::toJson() const
     addJson (*root);
 
     const auto hasNull = measured() && ! inputSilent && ! outputSilent;
-    root->setProperty ("nullDepthDb", ! hasNull ? juce::var() : nullExact ? juce::var ("exact") : rounded (nullDepthDb, 2));
-    root->setProperty ("nullDepthMatchedDb", ! hasNull ? juce::var() : matchedNullExact ? juce::var ("exact") : rounded (matchedNullDepthDb, 2));
+    if (hasNull)
+    {
+        null.addJson (*root, "nullDepth");
+        matchedNull.addJson (*root, "nullDepthMatched");
+    }
+    else
+    {
+        root->setProperty ("nullDepthDb", juce::var());
+        root->setProperty ("nullDepthMatchedDb", juce::var());
+    }
     root->setProperty ("phaseInverted", phaseInverted);
 
     juce::Array<juce::var> warnings;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/LatencyResult.h"
+#include "NullDepth.h"
 
 #include <juce_core/juce_core.h>
 
@@ -29,7 +30,8 @@ struct RunFacts
     int numChannels = 0;
 
     bool paired = false;
-    int measuredLatency = 0;
+    int measuredLatency = 0;      // the latency in use: the left channel's
+    int measuredLatencyRight = 0; // the right channel's (the left's on one channel)
     int reportedLatency = 0;
     bool latencyMismatch() const { return measured() && measuredLatency != reportedLatency; }
 
@@ -59,13 +61,11 @@ struct RunFacts
 struct ChainReport : RunFacts
 {
 
-    bool nullExact = false;
-    double nullDepthDb = 0.0; // difference RMS relative to the processed RMS
+    NullDepth null;             // difference RMS relative to the processed RMS
     bool phaseInverted = false; // the phase-invert control was on for the difference
 
     // The difference again, once the gains match.
-    bool matchedNullExact = false;
-    double matchedNullDepthDb = 0.0;
+    NullDepth matchedNull;
 
     bool inputSilent = false;
     bool outputSilent = false;

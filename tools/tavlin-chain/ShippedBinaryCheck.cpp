@@ -27,9 +27,10 @@ ShippedBinaryReport checkShippedBinary (PluginHost& host, PluginChain& chain, In
     auto post = loadTavlin (host, options);
 
     const auto group = juce::String (options.group);
+    const auto right = options.tavlinLatencyRight >= 0 ? options.tavlinLatencyRight : options.tavlinLatency;
     restoreTavlinState (*pre, "<Tavlin><ParameterForSerialization isPre=\"1\" group=\"" + group + "\"/></Tavlin>");
-    restoreTavlinState (*post, "<Tavlin><ParameterForSerialization isPre=\"0\" group=\"" + group
-                             + "\" outMixMode=\"3\" usedLatency=\"" + juce::String (options.tavlinLatency) + "\"/></Tavlin>");
+    restoreTavlinState (*post, "<Tavlin><ParameterForSerialization isPre=\"0\" group=\"" + group + "\" outMixMode=\"3\" usedLatency=\""
+                                   + juce::String (options.tavlinLatency) + "\" usedLatencyRight=\"" + juce::String (right) + "\"/></Tavlin>");
 
     for (auto* instance : { pre.get(), post.get() })
     {
@@ -42,12 +43,11 @@ ShippedBinaryReport checkShippedBinary (PluginHost& host, PluginChain& chain, In
 
     juce::AudioBuffer<float> block (options.numChannels, options.blockSize);
     juce::MidiBuffer midi;
-    const auto appliedLatency = juce::jlimit (0, TavlinAudioProcessor::maxAppliedLatency (options.sampleRate), options.tavlinLatency);
-    const auto warmUpFrames = (int64_t) ((0.5 + appliedLatency / options.sampleRate) * options.sampleRate);
+    const auto applied = [&] (int latency) { return juce::jlimit (0, TavlinAudioProcessor::maxAppliedLatency (options.sampleRate), latency); };
+    const auto longest = juce::jmax (applied (options.tavlinLatency), applied (right));
+    const auto warmUpFrames = (int64_t) ((0.5 + longest / options.sampleRate) * options.sampleRate);
     const auto listenFrames = (int64_t) (options.durationSeconds * options.sampleRate);
-
-    bool exact = true;
-    double processedEnergy = 0.0, differenceEnergy = 0.0;
+    NullDepth null;
 
     for (int64_t done = 0; done < warmUpFrames + listenFrames; done += options.blockSize)
     {
@@ -58,21 +58,13 @@ ShippedBinaryReport checkShippedBinary (PluginHost& host, PluginChain& chain, In
 
         const auto listening = done >= warmUpFrames;
         if (listening)
-            for (int ch = 0; ch < block.getNumChannels(); ++ch)
-                for (int i = 0; i < block.getNumSamples(); ++i)
-                    processedEnergy += (double) block.getSample (ch, i) * block.getSample (ch, i);
+            null.addProcessed (block);
 
         midi.clear();
         post->processBlock (block, midi);
 
         if (listening)
-            for (int ch = 0; ch < block.getNumChannels(); ++ch)
-                for (int i = 0; i < block.getNumSamples(); ++i)
-                {
-                    const auto sample = block.getSample (ch, i);
-                    differenceEnergy += (double) sample * sample;
-                    exact = exact && sample == 0.0f;
-                }
+            null.addDifference (block);
 
         progress.update ((double) done / (double) (warmUpFrames + listenFrames), "hosted pair");
     }
@@ -82,22 +74,34 @@ ShippedBinaryReport checkShippedBinary (PluginHost& host, PluginChain& chain, In
     report.tavlin = options.tavlinBinary;
     report.chain = chain.describe();
     report.storedLatency = options.tavlinLatency;
-    report.appliedLatency = appliedLatency;
-    report.nullExact = exact;
-    report.nullDepthDb = exact ? -300.0 : nullDepthDb (differenceEnergy, processedEnergy);
+    report.appliedLatency = applied (options.tavlinLatency);
+    report.storedLatencyRight = right;
+    report.appliedLatencyRight = applied (right);
+    report.null = null;
     return report;
 }
 
 juce::String ShippedBinaryReport::toTable() const
 {
+    const auto latencyText = [] (int applied, int stored)
+    {
+        return juce::String (applied) + " samples"
+               + (applied != stored ? "  LIMITED (stored " + juce::String (stored) + " samples; the delay is at most 10 s)" : juce::String());
+    };
+
     juce::String text = "Tavlin hosted as pre and post\n";
     text << ReportText::row ("binary", tavlin);
     text << ReportText::chainRows (chain);
-    text << ReportText::row ("applied latency", juce::String (appliedLatency) + " samples"
-                                                    + (appliedLatency != storedLatency
-                                                           ? "  LIMITED (stored " + juce::String (storedLatency) + " samples; the delay is at most 10 s)"
-                                                           : juce::String()));
-    text << ReportText::row ("null depth", ReportText::nullDepth (nullExact, nullDepthDb));
+    if (storedLatencyRight == storedLatency)
+    {
+        text << ReportText::row ("applied latency", latencyText (appliedLatency, storedLatency));
+    }
+    else
+    {
+        text << ReportText::row ("applied latency", "left " + latencyText (appliedLatency, storedLatency));
+        text << ReportText::row ("", "right " + latencyText (appliedLatencyRight, storedLatencyRight));
+    }
+    text << ReportText::row ("null depth", null.describe());
     return text;
 }
 
@@ -108,7 +112,9 @@ juce::String ShippedBinaryReport::toJson() const
     root->setProperty ("chain", ReportText::chainJson (chain));
     root->setProperty ("appliedLatency", appliedLatency);
     root->setProperty ("storedLatency", storedLatency);
-    root->setProperty ("latencyLimited", appliedLatency != storedLatency);
-    root->setProperty ("nullDepthDb", nullExact ? juce::var ("exact") : juce::var (nullDepthDb));
+    root->setProperty ("appliedLatencyRight", appliedLatencyRight);
+    root->setProperty ("storedLatencyRight", storedLatencyRight);
+    root->setProperty ("latencyLimited", appliedLatency != storedLatency || appliedLatencyRight != storedLatencyRight);
+    null.addJson (*root, "nullDepth");
     return juce::JSON::toString (juce::var (root));
 }

@@ -2,6 +2,7 @@
 
 #include "ChainOptions.h"
 #include "InputSignal.h"
+#include "NullDepth.h"
 #include "PluginChain.h"
 #include "PluginHost.h"
 #include "ProgressBar.h"
@@ -13,15 +14,16 @@ struct ShippedBinaryReport
     juce::StringArray chain;
     int storedLatency = 0;
     int appliedLatency = 0; // what the delay line applies: the stored latency limited to 10 s
-    bool nullExact = false;
-    double nullDepthDb = 0.0;
+    int storedLatencyRight = 0;
+    int appliedLatencyRight = 0;
+    NullDepth null;
 
     juce::String toTable() const;
     juce::String toJson() const;
 };
 
 /** Loads the Tavlin binary twice through the plug-in hosting, configures the two instances
-    through their state documents (pre; post with difference output and the given latency),
+    through their state documents (pre; post with difference output and the given latencies),
     runs the message loop until they can pair, then listens to the difference. */
 ShippedBinaryReport checkShippedBinary (PluginHost& host, PluginChain& chain, InputSignal& input,
                                         const ChainOptions& options, ProgressBar& progress);

@@ -107,6 +107,13 @@ TEST_F (EditorFixture, PreFaceHidesEveryPostControl)
     EXPECT_FALSE (c.connectionBadge.getBounds().isEmpty());
 }
 
+TEST_F (EditorFixture, TitleShowsTheProjectVersion)
+{
+    // The version the update check compares and the package carries, not one of the window's own.
+    const auto title = open (false).getCommonBar().getTitleLabel().getText();
+    EXPECT_TRUE (title.startsWith (juce::String ("Tavlin v") + TAVLIN_VERSION_STRING + " ")) << title;
+}
+
 TEST_F (EditorFixture, ChoosingPostResizesTheWindowAtOnce)
 {
     auto& e = open (true, false);

@@ -61,6 +61,7 @@ void TavlinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     for (auto& fifo : globalBuffer)
         fifo.fitBlock (maximumExpectedSamplesPerBlock);
     delayLine.reserve (maxAppliedLatency (currentSampleRate));
+    nullDepth.prepare (currentSampleRate);
 }
 
 //==============================================================================

@@ -4,6 +4,7 @@
 #include "Exchange/ExchangeQueue.h"
 #include "Core/DelayLine.h"
 #include "Core/LatencyResult.h"
+#include "Core/NullDepthMeter.h"
 #include "Exchange/LockFreeQueue.h"
 #include "Exchange/SeqLockedRecord.h"
 #include "Exchange/StaleFrameGuard.h"
@@ -164,6 +165,9 @@ public:
     // cut it.
     std::atomic<float> gainMatchUnlimitedDb { 0.0f };
     std::atomic<bool> gainMatchLimitReached { false };
+
+    /** The live null depth of the aligned difference, raw and after the gain match. */
+    NullDepthMeter nullDepth;
 
     LockFreeQueue<float> spectrumQueue { (size_t) analyzerQueueCapacity, 4 };
     LockFreeQueue<float> scopeQueue { (size_t) analyzerQueueCapacity, 4 };

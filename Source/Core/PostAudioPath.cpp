@@ -63,11 +63,13 @@ void TavlinAudioProcessor::processPostBlock (juce::AudioBuffer<float>& buffer, i
     // steady would compare different moments of the two signals.
     updateGainMatch (buffer, aligned[0], numChannels > 1 ? aligned[1] : aligned[0], numSamples);
 
+    const auto passGain = parameters.phaseInvert ? -parameters.passGain.load() : parameters.passGain.load();
+    const auto bypassGain = parameters.bypassGain.load();
+    nullDepth.add (buffer.getArrayOfReadPointers(), aligned, numChannels, numSamples, passGain, bypassGain);
+
     juce::AudioBuffer<float> bypassed (delayedBypassed.getArrayOfWritePointers(), numChannels, numSamples);
-    bypassed.applyGain (parameters.bypassGain.load());
-    buffer.applyGain (0, numSamples, parameters.passGain.load());
-    if (parameters.phaseInvert)
-        buffer.applyGain (0, numSamples, -1.0f);
+    bypassed.applyGain (bypassGain);
+    buffer.applyGain (0, numSamples, passGain);
 
     feedAnalyzers (buffer, bypassed, numSamples);
 

@@ -148,6 +148,10 @@ void TavlinAudioProcessorEditor::buildWidgets()
     addAndMakeVisible (diagnosticLabel);
 
     addAndMakeVisible (analyzerExpandButton);
+
+    readout = std::make_unique<MeasurementReadout> (processor, spotHelp);
+    readout->onPolarityFixed = [this] { phaseInvertButton.setToggleState (true, juce::dontSendNotification); };
+    readout->addTo (*this);
 }
 
 void TavlinAudioProcessorEditor::wireMaintenanceControls()

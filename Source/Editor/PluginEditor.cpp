@@ -232,6 +232,8 @@ void TavlinAudioProcessorEditor::resized()
                                     &channelSelector, analyzer.analyzerHeader.get(), analyzer.oscilloscopeControls.get(),
                                     &modeSelector, &diagnosticLabel, &analyzerExpandButton };
 
+    readout->layOut (s, ! isPreFace());
+
     if (isPreFace())
     {
         for (auto* c : postOnly)
@@ -257,7 +259,7 @@ void TavlinAudioProcessorEditor::resized()
     };
 
     place (latencyCorrectionButton, 35, 35, 90, 214);
-    place (latencyLabel, 60, 13, 90, 234);
+    place (latencyLabel, 60, 10, 90, 237); // clear of the stopwatch's button above
     place (matchGainButton, 30, 30, 90, 284);
     place (processedGainSlider, 40, 40, 40, 284);
     place (bypassGainSlider, 40, 40, 140, 284);
@@ -402,6 +404,10 @@ void TavlinAudioProcessorEditor::timerCallback()
 
     if (processor.showDebugInfo)
         refreshDiagnostics();
+
+    readout->refresh();
+    if (phaseInvertButton.getToggleState() != processor.parameters.phaseInvert)
+        phaseInvertButton.setToggleState (processor.parameters.phaseInvert, juce::dontSendNotification);
 
     const auto latencyText = "L = " + juce::String (p.usedLatency);
 

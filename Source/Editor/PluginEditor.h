@@ -2,6 +2,7 @@
 
 #include "AnalyzerSlots.h"
 #include "CommonBar.h"
+#include "MeasurementReadout.h"
 #include "SignalFlowDiagram.h"
 #include "SpotHelp.h"
 
@@ -98,6 +99,7 @@ public:
     bool isLatencyMismatchShown() const noexcept { return latencyMismatch; }
     const juce::MouseCursor& getNotPermittedCursor() const noexcept { return *notPermittedCursor; }
     SpotHelpComponent& getSpotHelp() noexcept { return spotHelp; }
+    MeasurementReadout& getReadout() noexcept { return *readout; }
     CommonBar& getCommonBar() noexcept { return *commonBar; }
     /** The update check of the first tick; null before it and when there is no site. */
     const BackgroundUpdateCheck* getUpdateCheck() const noexcept { return updateCheck.get(); }
@@ -134,6 +136,7 @@ private:
     int keyCount = 0;
     std::unique_ptr<juce::MouseCursor> notPermittedCursor;
     std::unique_ptr<CommonBar> commonBar;
+    std::unique_ptr<MeasurementReadout> readout;
 
     ContiguousTextRadioButton instanceTypeSelector { 2, 1, { "Pre", "Post" }, 0, 0, 5.0f, false };
     IntegerValueComboBox groupSelector { 1, 8, "Gr#", "", true };

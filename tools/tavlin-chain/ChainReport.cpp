@@ -1,5 +1,6 @@
 #include "ChainReport.h"
 
+#include "Core/LatencyResultText.h"
 #include "Core/PluginProcessor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -78,10 +79,7 @@ juce::String outcomeName (LatencyResult::Outcome outcome)
     return "none";
 }
 
-juce::String percent (float share)
-{
-    return juce::String (juce::roundToInt (100.0f * share)) + " %";
-}
+using LatencyResultText::percent;
 } // namespace
 
 void RunFacts::takeLatency (const TavlinAudioProcessor& post)
@@ -95,41 +93,17 @@ void RunFacts::takeLatency (const TavlinAudioProcessor& post)
 
 bool RunFacts::measured() const
 {
-    const auto minimum = TavlinAudioProcessor::minimumConfidence;
-    return latency.outcome == LatencyResult::measured && (latency.stereo == 0 || latency.confidenceRight >= minimum);
+    return LatencyResultText::isUsable (latency);
 }
 
 juce::String RunFacts::cannotMeasureReason() const
 {
-    if (measured())
-        return {};
-
-    switch (latency.outcome)
-    {
-        case LatencyResult::none:
-            return "no measurement finished";
-        case LatencyResult::outOfRange:
-            return "out of range: the output follows the input only at a lag beyond the about 1 s that a "
-                   "measurement covers; shorten the chain's delay (or measure its parts one by one)";
-        case LatencyResult::noCorrelation:
-            return "no correlated signal: no lag stands out between the chain's input and output (silent, "
-                   "unrelated or changed beyond recognition); make sure the chain passes the measurement noise, "
-                   "for example with its mix at dry or its drive low";
-        case LatencyResult::measured:
-            break;
-    }
-
-    return "no correlated signal on the right channel (" + percent (latency.confidenceRight)
-           + " of its estimates agree); make sure the chain passes audio on both channels";
+    return LatencyResultText::cannotMeasureReason (latency);
 }
 
 juce::String RunFacts::polarityOf (float phaseDegrees)
 {
-    if (std::abs (phaseDegrees) <= 10.0f)
-        return "normal";
-    if (std::abs (phaseDegrees) >= 170.0f)
-        return "inverted";
-    return "phase rotated by " + fixed (phaseDegrees, 0) + " degrees";
+    return LatencyResultText::polarityOf (phaseDegrees);
 }
 
 juce::String RunFacts::latencyRows (const juce::String& measuredSuffix) const

@@ -2,15 +2,14 @@
 
 #include "ChainReport.h"
 
+#include "Core/NullDepthMeter.h"
+
 #include <cmath>
 
 double nullDepthDb (double differenceEnergy, double processedEnergy)
 {
-    if (differenceEnergy <= 0.0)
-        return -300.0;
-    if (processedEnergy <= 0.0)
-        return 300.0;
-    return juce::jlimit (-300.0, 300.0, 10.0 * std::log10 (differenceEnergy / processedEnergy));
+    // The window's live figure uses the same definition.
+    return NullDepthMeter::depthDb (differenceEnergy, processedEnergy);
 }
 
 void NullDepth::addProcessed (const juce::AudioBuffer<float>& block)

@@ -1,5 +1,7 @@
 #include "PluginEditor.h"
 
+#include "UsageText.h"
+
 #include "Core/PluginProcessor.h"
 
 #include <BinaryData.h>
@@ -316,7 +318,7 @@ void TavlinAudioProcessorEditor::paint (juce::Graphics& g)
 
     if (isPreFace())
     {
-        paintUsage (g, l.signalFlowArea.reduced (3, 2), s);
+        UsageText::paint (g, l.signalFlowArea.reduced (3, 2), s);
     }
     else
     {
@@ -333,23 +335,6 @@ void TavlinAudioProcessorEditor::paint (juce::Graphics& g)
 
     if (onPainted)
         onPainted();
-}
-
-void TavlinAudioProcessorEditor::paintUsage (juce::Graphics& g, juce::Rectangle<int> area, float s) const
-{
-    const auto h = scaled (14.0f, s);
-    const auto left = juce::Justification::bottomLeft;
-    g.setColour (juce::Colours::white);
-
-    g.setFont (juce::Font (12.0f * s, juce::Font::bold));
-    g.drawText ("Usage : ", area.removeFromTop (h), left, false);
-
-    g.setFont (juce::Font (12.0f * s));
-    const auto used = drawTestWithSpecifiedCR ("Choose the 'pre' instance type/and specify the group number.", g, area,
-                                               left, h, 0, "1. ", scaled (12.0f, s));
-    area.removeFromTop (used + 2);
-    drawTestWithSpecifiedCR ("Add another 'post' Tavlin plugin/with the same group number/after the plugin(s) being tested.",
-                             g, area, left, h, 0, "2. ", scaled (12.0f, s));
 }
 
 //==============================================================================

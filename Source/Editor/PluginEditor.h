@@ -113,7 +113,6 @@ private:
     void wireMaintenanceControls();
     void wireSpotHelp (MouseEnterExitCallback&, const juce::String& text);
     void onInputSwitchClicked();
-    void paintUsage (juce::Graphics&, juce::Rectangle<int> area, float s) const;
     void paintLatencyWarning (juce::Graphics&);
     void refreshDiagnostics();
     void showLatencyLimit (int usedLatency, double sampleRate);

@@ -68,7 +68,11 @@ def from_help(help_text, tool, version):
                 out.append('.SS "%s"' % roff(" ".join(heading)[:-1]))
                 heading = []
         elif line.lstrip().startswith("-") and len(line) - len(line.lstrip()) < column:
-            out += [".TP", "\\fB%s\\fR" % roff(line[:column].strip()), roff(line[column:].strip())]
+            # An option too long for its column has its description on the lines below.
+            split = column if len(line) > column and line[column - 1] == " " else len(line)
+            out += [".TP", "\\fB%s\\fR" % roff(line[:split].strip())]
+            if line[split:].strip():
+                out.append(roff(line[split:].strip()))
         else:
             out.append(roff(line.strip()))
 

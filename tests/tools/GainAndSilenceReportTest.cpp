@@ -115,4 +115,21 @@ TEST (ChainToolSilence, AChainThatPassesNothingCannotBeMeasured)
     EXPECT_TRUE (run.output.contains ("CANNOT MEASURE")) << run.output;
     EXPECT_FALSE (run.output.contains ("measured 0 samples"));
 }
+
+// An analysis of signals that were never aligned would be misleading: each one refuses as the
+// null test does.
+class ChainToolSilenceAnalysis : public testing::TestWithParam<const char*>
+{
+};
+
+TEST_P (ChainToolSilenceAnalysis, RefusesLikeTheNullTest)
+{
+    const auto run = runChainTool ({ "--plugin", "http://lsp-plug.in/plugins/lv2/comp_delay_stereo", "--set", "wet=0", "--set",
+                                     "dry=0", "--duration", "0.5", "--analysis", GetParam() });
+    EXPECT_EQ (run.exitCode, 5);
+    EXPECT_TRUE (run.errors.contains ("cannot measure: no correlated signal")) << run.errors;
+    EXPECT_FALSE (run.output.contains ("measured 0 samples")) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P (Analyses, ChainToolSilenceAnalysis, testing::Values ("response", "spectrum", "scope", "dynamics"));
 } // namespace

@@ -1,5 +1,6 @@
 #include "ChainReport.h"
 
+#include "ChainError.h"
 #include "Core/LatencyResultText.h"
 #include "Core/PluginProcessor.h"
 
@@ -99,6 +100,12 @@ bool RunFacts::measured() const
 juce::String RunFacts::cannotMeasureReason() const
 {
     return LatencyResultText::cannotMeasureReason (latency);
+}
+
+void RunFacts::requireMeasured() const
+{
+    if (! measured())
+        throw ChainError (ChainError::run, ("cannot measure: " + cannotMeasureReason()).toStdString());
 }
 
 juce::String RunFacts::polarityOf (float phaseDegrees)

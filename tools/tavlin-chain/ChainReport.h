@@ -47,6 +47,10 @@ struct RunFacts
     /** Why there is no number, with what to do about it; empty when measured. */
     juce::String cannotMeasureReason() const;
 
+    /** Throws ChainError (run) with the reason when there is no number: an analysis of signals
+        that were never aligned would mislead. */
+    void requireMeasured() const;
+
     /** "normal", "inverted", or the rotation of an all-pass chain, per channel. */
     static juce::String polarityOf (float phaseDegrees);
 

@@ -113,6 +113,7 @@ int runSpectrumAnalysis (PluginChain& chain, InputSignal& input, const ChainOpti
     harness.pressLatencyCorrection();
     session.run (measurementSeconds, "latency correction");
     report.takeLatency (post);
+    report.requireMeasured();
     session.run (juce::jlimit (0.0, TavlinAudioProcessor::maxLatencySeconds, report.measuredLatency / options.sampleRate) + 0.1,
                  "aligning");
 

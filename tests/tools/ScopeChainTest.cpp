@@ -134,6 +134,49 @@ TEST (ScopeChain, ADelayLineInTheDynamicsTestChangesNoLevelAtAnyTime)
     EXPECT_EQ ((double) dynamics["releaseSec"], 0.0);
 }
 
+// Above 288 kHz the capture holds less than the 6 s burst: the report says what it captured
+// and gives no figures for a step it did not see.
+struct CaptureCase
+{
+    double rate;
+    bool quietStepSeen;
+};
+
+class DynamicsCapture : public testing::TestWithParam<CaptureCase>
+{
+};
+
+TEST_P (DynamicsCapture, ReportsWhatWasCaptured)
+{
+    const auto c = GetParam();
+    const auto run = runChainTool ({ "--analysis", "dynamics", "--plugin", nodelay, "--set", "delay=1000", "--rate",
+                                     juce::String (c.rate, 0), "--duration", "0.5", "--json" });
+    ASSERT_EQ (run.exitCode, 0) << run.errors;
+    const auto report = run.json();
+    const auto samples = (int) report["capture"]["samples"];
+    EXPECT_DOUBLE_EQ ((double) report["capture"]["rangeSec"], samples / c.rate);
+    EXPECT_EQ (samples < (int) (6 * c.rate), ! c.quietStepSeen);
+
+    const auto& loud = report["dynamics"]["steps"].getArray()->getReference (0);
+    const auto& quiet = report["dynamics"]["steps"].getArray()->getReference (1);
+    EXPECT_NEAR ((double) loud["inputDbfs"], dbOf (0.5), 0.01);
+    EXPECT_EQ ((double) loud["gainDb"], 0.0);
+    if (c.quietStepSeen)
+        EXPECT_NEAR ((double) quiet["inputDbfs"], dbOf (0.25), 0.01);
+    else
+        EXPECT_TRUE (quiet["inputDbfs"].isVoid() && quiet["gainDb"].isVoid()) << juce::JSON::toString (quiet);
+
+    if (! c.quietStepSeen)
+    {
+        const auto text = runChainTool ({ "--analysis", "dynamics", "--plugin", nodelay, "--set", "delay=1000", "--rate",
+                                          juce::String (c.rate, 0), "--duration", "0.5" });
+        EXPECT_TRUE (text.output.contains ("not measured: it ends at")) << text.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, DynamicsCapture, testing::Values (CaptureCase { 48000.0, true }, CaptureCase { 384000.0, false }),
+                          [] (const auto& info) { return std::to_string ((int) info.param.rate); });
+
 //==============================================================================
 // The LSP compressor at 4:1, hard knee, RMS detection: the steady output of each step of the
 // burst follows the static curve from its settings.

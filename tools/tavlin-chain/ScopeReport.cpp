@@ -41,9 +41,11 @@ juce::String ScopeReport::toTable() const
     if (dynamics)
     {
         for (const auto& step : steps)
-            text << row (step.name + " step", "in " + juce::String (step.inputDbfs, 2) + " dBFS, out "
-                                                  + juce::String (step.outputDbfs, 2) + " dBFS, gain "
-                                                  + juce::String (step.gainDb(), 2) + " dB");
+            text << row (step.name + " step",
+                         step.gainDb() ? "in " + juce::String (*step.inputDbfs, 2) + " dBFS, out " + juce::String (*step.outputDbfs, 2)
+                                             + " dBFS, gain " + juce::String (*step.gainDb(), 2) + " dB"
+                                       : "not measured: it ends at " + juce::String (step.endSec, 3) + " s, after the "
+                                             + juce::String (rangeSec, 3) + " s captured");
         text << row ("attack", settle (attackSec));
         text << row ("release", settle (releaseSec));
     }
@@ -81,9 +83,9 @@ juce::String ScopeReport::toJson() const
             s->setProperty ("step", step.name);
             s->setProperty ("startSec", step.startSec);
             s->setProperty ("endSec", step.endSec);
-            s->setProperty ("inputDbfs", step.inputDbfs);
-            s->setProperty ("outputDbfs", step.outputDbfs);
-            s->setProperty ("gainDb", step.gainDb());
+            s->setProperty ("inputDbfs", optionalNumber (step.inputDbfs));
+            s->setProperty ("outputDbfs", optionalNumber (step.outputDbfs));
+            s->setProperty ("gainDb", optionalNumber (step.gainDb()));
             stepList.add (juce::var (s));
         }
 

@@ -11,7 +11,7 @@
 struct ScopeReport : RunFacts
 {
     bool dynamics = false;
-    double rangeSec = 0.0;
+    double rangeSec = 0.0; // what the capture holds, which at high rates is less than asked
     juce::String trigger;
     int captureSamples = 0;
     int binSize = 0;
@@ -21,12 +21,17 @@ struct ScopeReport : RunFacts
     bool identical = false; // A and B equal sample for sample
     juce::String csvFile, envelopeCsvFile;
 
+    /** One step of the burst; its levels are nothing when the capture ends before the step
+        does (at high rates the capture holds less than the burst). */
     struct Step
     {
         juce::String name;
         double startSec = 0.0, endSec = 0.0;
-        double inputDbfs = 0.0, outputDbfs = 0.0;
-        double gainDb() const { return outputDbfs - inputDbfs; }
+        std::optional<double> inputDbfs, outputDbfs;
+        std::optional<double> gainDb() const
+        {
+            return inputDbfs && outputDbfs ? std::optional<double> (*outputDbfs - *inputDbfs) : std::nullopt;
+        }
     };
     Step steps[2];
     std::optional<double> attackSec, releaseSec; // settled within settleToleranceDb

@@ -185,6 +185,9 @@ void summariseDynamics (ScopeReport& report, const Captured& c, const SignalGene
         step.endSec = bounds[s][1];
         const auto from = (size_t) std::llround ((bounds[s][0] + 0.75 * (bounds[s][1] - bounds[s][0])) * rate);
         const auto to = (size_t) std::llround (bounds[s][1] * rate);
+        if (to > c.a.size())
+            continue; // the capture ended before the step did
+
         step.inputDbfs = sineDbfs (c.b, from, to);
         step.outputDbfs = sineDbfs (c.a, from, to);
     }
@@ -224,6 +227,7 @@ ScopeReport runScopeAnalysis (PluginChain& chain, InputSignal& input, const Chai
     progress.update (0.05, "latency correction");
     session.run (4.2);
     report.takeLatency (harness.getPost());
+    report.requireMeasured();
     report.reportedLatency = chain.getReportedLatency();
 
     parameters.analysisMode = report.dynamics ? AnalysisDynamicsTest : AnalysisOscilloscope;
@@ -271,7 +275,7 @@ ScopeReport runScopeAnalysis (PluginChain& chain, InputSignal& input, const Chai
                                                + std::to_string (juce::roundToInt (waitSeconds)) + " s");
 
     const auto captured = copyDisplayed (capture);
-    report.rangeSec = record.scopeShowRangeSec;
+    report.rangeSec = (double) captured.a.size() / options.sampleRate;
     report.trigger = juce::isPositiveAndBelow (record.scopeTriggerMode - 1, 4) ? triggerLabels[record.scopeTriggerMode - 1] : "never";
     report.captureSamples = (int) captured.a.size();
     report.binSize = capture.getBinSize();

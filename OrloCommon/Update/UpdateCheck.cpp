@@ -13,12 +13,18 @@ constexpr int chunkBytes = 8192;
 // A cache dated in the future (a clock set back, a damaged file) would otherwise never age.
 bool isStale (const UpdateInfoResult& cached, const SemanticVersion& current, juce::int64 now)
 {
-    const auto latest = getVersionFromString (cached.latestVer);
+    if (cached.time > now || cached.time < now - thirtyDaysMs)
+        return true;
 
-    return cached.time > now
-           || cached.time < now - thirtyDaysMs
-           || (current == latest && cached.time < now - oneDayMs)
-           || current > latest;
+    const auto dayOld = cached.time < now - oneDayMs;
+
+    // No entry for the running major version (or none for the product): asking again at every
+    // opening would not change that; once a day, as when the running version is the latest.
+    if (cached.latestVer == UpdateInfoResult().latestVer)
+        return dayOld;
+
+    const auto latest = getVersionFromString (cached.latestVer);
+    return (current == latest && dayOld) || current > latest;
 }
 
 juce::String currentThreadName()
@@ -58,11 +64,13 @@ bool UpdateChecker::check (const juce::String& productName, const juce::String& 
 bool UpdateChecker::getUpdateInfo (const juce::String& productName, const juce::String& currentVersion, UpdateInfoResult& result,
                                    juce::String& error)
 {
-    const auto cached = loadUpdatesXml (productName, currentVersion, result);
+    // Without a cache the time stays 0, which reads as stale.
+    result = {};
+    const auto listed = loadUpdatesXml (productName, currentVersion, result);
     const auto now = juce::Time::currentTimeMillis();
 
-    if (cached && ! isStale (result, getVersionFromString (currentVersion), now))
-        return true;
+    if (! isStale (result, getVersionFromString (currentVersion), now))
+        return listed;
 
     juce::Logger::outputDebugString ("Downloading the update document from " + site.document.toString (false));
 
@@ -179,7 +187,8 @@ bool UpdateChecker::download (juce::MemoryOutputStream& body, juce::String& erro
         return false;
     }
 
-    std::cout << "Reponse : " << body.toString() << std::endl;
+    // The size only: the body would go to the host's standard output.
+    std::cout << "Reponse : " << body.getDataSize() << " bytes" << std::endl;
     return true;
 }
 

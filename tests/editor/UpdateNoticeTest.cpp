@@ -71,11 +71,15 @@ INSTANTIATE_TEST_SUITE_P (
         NoticeCase { "OlderCached", { { tavlinAt ("1.0.5") } }, 1, { tavlinAt ("1.0.5") }, 2, true, "1.0.5", "0.0.0", "" },
         NoticeCase { "OlderCachedSiteCaughtUp", { { tavlinAt ("1.0.5") } }, 1, { tavlinAt ("1.1.0") }, 1, true, "1.1.0", "0.0.0", "" },
         NoticeCase { "NoCacheNewerPublished", std::nullopt, 0, { tavlinAt ("1.2.0") }, 1, true, "1.2.0", "0.0.0", pageFor ("1.2.0") },
-        NoticeCase { "OtherMajorOnly", std::nullopt, 0, { tavlinAt ("2.0.0") }, 2, true, "0.0.0", "2.0.0", "" },
+        // A document without an entry for the running major version is asked for again once a
+        // day, not at every opening.
+        NoticeCase { "OtherMajorCached23HoursAgo", { { tavlinAt ("2.0.0") } }, 23, { tavlinAt ("1.2.0") }, 0, true, "0.0.0", "2.0.0", "" },
+        NoticeCase { "OtherMajorCached25HoursAgo", { { tavlinAt ("2.0.0") } }, 25, { tavlinAt ("1.2.0") }, 1, true, "1.2.0", "0.0.0", pageFor ("1.2.0") },
+        NoticeCase { "OtherMajorOnly", std::nullopt, 0, { tavlinAt ("2.0.0") }, 1, true, "0.0.0", "2.0.0", "" },
         NoticeCase { "TwoEntriesLaterWins", std::nullopt, 0, { tavlinAt ("1.2.0"), tavlinAt ("1.3.0") }, 1, true, "1.3.0", "0.0.0", pageFor ("1.3.0") },
-        NoticeCase { "UnparsableVersion", std::nullopt, 0, { tavlinAt ("beta") }, 2, true, "0.0.0", "beta", "" },
+        NoticeCase { "UnparsableVersion", std::nullopt, 0, { tavlinAt ("beta") }, 1, true, "0.0.0", "beta", "" },
         NoticeCase { "PartlyParsableVersion", std::nullopt, 0, { tavlinAt ("1.x.y") }, 2, true, "1.x.y", "0.0.0", "" },
-        NoticeCase { "ProductMissing", std::nullopt, 0, { { "Vandrel", "9.9.9", pageFor ("9.9.9") } }, 2, false, "0.0.0", "0.0.0", "" },
+        NoticeCase { "ProductMissing", std::nullopt, 0, { { "Vandrel", "9.9.9", pageFor ("9.9.9") } }, 1, false, "0.0.0", "0.0.0", "" },
         NoticeCase { "PlainHttpDownloadPage", std::nullopt, 0, { { "Tavlin", "1.2.0", "http://downloads.example.com/tavlin" } }, 1, true, "1.2.0", "0.0.0", "" },
         NoticeCase { "ShellInDownloadPage", std::nullopt, 0, { { "Tavlin", "1.2.0", "https://example.com/\"; touch pwned; \"" } }, 1, true, "1.2.0", "0.0.0", "" }),
     [] (const auto& p) { return std::string (p.param.name); });
@@ -123,6 +127,25 @@ TEST_F (UpdateFixture, WindowStaysResponsiveAndClosesWhileTheServerNeverAnswers)
 
     EXPECT_EQ (server.getHits(), 1);
     pumpMessages (50);
+}
+
+// A closed window's check is retired; the host unloads the plug-in only once every retired
+// thread has ended. With a network that never answers and long limits, the thread must end at
+// the close, not when the connection time-out or the deadline runs out.
+TEST_F (UpdateFixture, ARetiredCheckEndsAtOnceWhateverItsLimits)
+{
+    server.setReply (LocalHttpServer::reply (200, {}, LocalHttpServer::Behaviour::neverAnswer));
+    auto& window = openWindow (server.site (60000, 120000));
+    window.timerCallback();
+    ASSERT_TRUE (waitFor ([this] { return server.getHits() == 1; }));
+    pumpMessages (100);
+
+    const auto closeStart = juce::Time::getMillisecondCounterHiRes();
+    editor.reset();
+    ASSERT_TRUE (waitFor ([] { return ! updateThreadRuns(); }));
+    const auto endMs = juce::Time::getMillisecondCounterHiRes() - closeStart;
+    RecordProperty ("retiredThreadEndedMs", std::to_string (endMs));
+    EXPECT_LT (endMs, 5000.0) << "a hang guard: the limits are 60 s and 120 s";
 }
 
 // Windows closed at every stage of a check: before it starts, while connecting, while reading and

@@ -47,6 +47,19 @@ TEST_F (UpdateChecker_, AsksForTheDocumentWithTheTimeAsParameter)
     EXPECT_TRUE (error.isEmpty());
 }
 
+TEST_F (UpdateChecker_, KeepsTheResponseOffTheHostsStandardOutput)
+{
+    server.setReply (LocalHttpServer::reply (200, updateDocument ({ tavlinAt ("1.2.0") })));
+    UpdateChecker checker (server.site());
+    juce::String error;
+
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE (checker.retrieveUpdatesXML (error));
+    const auto printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ (printed.find ("Products"), std::string::npos) << printed;
+    EXPECT_EQ (printed.find (pageFor ("1.2.0")), std::string::npos) << printed;
+}
+
 TEST_F (UpdateChecker_, AFailedConnectionIsReportedAsSuch)
 {
     UpdateChecker refused (UpdateSite { juce::URL ("http://127.0.0.1:" + juce::String (LocalHttpServer::unusedPort()) + "/updates.xml") });

@@ -46,17 +46,21 @@ size_t DelayLine<SampleType>::validPrefix() const noexcept
 template <typename SampleType>
 void DelayLine<SampleType>::setDelays (const int* delaysPerChannel)
 {
-    size_t oldSize = 0, newSize = 0;
+    // Behaves like resizing a vector of all channels' samples: what stays keeps its index,
+    // what is added reads as zero (see processChannel). Only the leading indices that belong
+    // to the same channel before and after stay valid: behind the first channel whose delay
+    // changes, every range moves onto samples of another channel, which must not play.
+    size_t sameChannel = 0;
     for (size_t c = 0; c < channels.size(); ++c)
     {
-        oldSize += (size_t) channels[c].delay;
-        newSize += (size_t) juce::jlimit (0, maxDelay, delaysPerChannel[c]);
+        const auto oldDelay = (size_t) channels[c].delay;
+        const auto newDelay = (size_t) juce::jlimit (0, maxDelay, delaysPerChannel[c]);
+        sameChannel += std::min (oldDelay, newDelay);
+        if (oldDelay != newDelay)
+            break;
     }
 
-    // Behaves like resizing a vector of all channels' samples: what stays keeps its index,
-    // what is added reads as zero (see processChannel).
-    const auto valid = validPrefix();
-    staleFrom = newSize > oldSize ? std::min (valid, oldSize) : valid;
+    staleFrom = std::min (validPrefix(), sameChannel);
 
     size_t offset = 0;
     for (size_t c = 0; c < channels.size(); ++c)

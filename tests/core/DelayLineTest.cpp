@@ -64,7 +64,9 @@ TEST (DelayLine, GrowingAfterAShrinkReadsZerosNotOldSamples)
     line.setDelay (1);
     line.setDelay (4);
     const float silence[2] = { 0.0f, 0.0f };
-    const float expectedLeft[] = { 1.0f, 2.0f, 0.0f, 0.0f, 0.0f }; // kept in place, then zeros
+    // The first sample kept in place, then zeros: the second place belonged to the right
+    // channel at a delay of 1.
+    const float expectedLeft[] = { 1.0f, 0.0f, 0.0f, 0.0f, 0.0f };
     for (int i = 0; i < 5; ++i)
     {
         const auto* out = line.filter (silence);
@@ -131,11 +133,11 @@ INSTANTIATE_TEST_SUITE_P (Delays, DelayLinePerChannel,
                           testing::Values (ChannelDelayCase { 3, 3 }, ChannelDelayCase { 0, 5 }, ChannelDelayCase { 5, 0 },
                                            ChannelDelayCase { 17, 64 }, ChannelDelayCase { 100, 1 }));
 
-TEST (DelayLine, ChangingOneChannelsDelayKeepsTheOtherChannelsSamplesWhereTheyLie)
+TEST (DelayLine, ChangingOneChannelsDelayPlaysNoSampleOfTheOtherChannel)
 {
     // Right delayed by 4 and left by none: the right's samples fill the front of the storage.
-    // When the left grows to 2, the left's range takes the first two of them and the right's,
-    // moved behind it, starts with the other two; what grew reads as zeros.
+    // When the left grows to 2, the left's range lies over the first two of them and the
+    // right's, moved behind it, over the other two: both read zeros until they are written.
     DelayLine<float> line (2);
     line.reserve (10);
     const int before[2] = { 0, 4 };
@@ -148,16 +150,49 @@ TEST (DelayLine, ChangingOneChannelsDelayKeepsTheOtherChannelsSamplesWhereTheyLi
 
     const int after[2] = { 2, 4 };
     line.setDelays (after);
-    const float silence[2] = { 0.0f, 0.0f };
-    const float expectedLeft[] = { 1.0f, 2.0f, 0.0f };
-    const float expectedRight[] = { 3.0f, 4.0f, 0.0f };
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
     {
-        const auto* out = line.filter (silence);
-        EXPECT_EQ (out[0], expectedLeft[i]) << i;
-        EXPECT_EQ (out[1], expectedRight[i]) << i;
+        const float frame[2] = { -1.0f, 5.0f };
+        const auto* out = line.filter (frame);
+        EXPECT_EQ (out[0], i < 2 ? 0.0f : -1.0f) << i;
+        EXPECT_EQ (out[1], 0.0f) << i;
     }
 }
+
+// After a change of delay each channel's range may lie elsewhere in the storage: a pass must
+// not play one channel's old samples on another.
+class DelayChange : public testing::TestWithParam<std::pair<int, int>>
+{
+};
+
+TEST_P (DelayChange, NeverMovesSamplesToAnotherChannel)
+{
+    const auto [from, to] = GetParam();
+    DelayLine<float> line (2);
+    line.reserve (100);
+    line.setDelay (from);
+
+    // Left samples are positive, right ones negative.
+    int n = 1;
+    for (; n <= from; ++n)
+    {
+        const float frame[2] = { (float) n, (float) -n };
+        line.filter (frame);
+    }
+
+    line.setDelay (to);
+    for (int i = 0; i < to + 1; ++i, ++n)
+    {
+        const float frame[2] = { (float) n, (float) -n };
+        const auto* out = line.filter (frame);
+        EXPECT_GE (out[0], 0.0f) << "left, frame " << i;
+        EXPECT_LE (out[1], 0.0f) << "right, frame " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Changes, DelayChange,
+                          testing::Values (std::make_pair (2, 4), std::make_pair (2, 5), std::make_pair (3, 4),
+                                           std::make_pair (4, 1), std::make_pair (5, 2)));
 
 TEST (DelayLine, ClampsTheDelayToItsReserve)
 {

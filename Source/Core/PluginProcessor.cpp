@@ -11,10 +11,6 @@ TavlinAudioProcessor::TavlinAudioProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
-    const auto logFolder = getDefaultDirectory ("Tavlin");
-    logger.reset (juce::FileLogger::createDefaultAppLogger (logFolder, "Tavlin.log", "Welcome to Tavlin log", 1048576));
-    juce::Logger::setCurrentLogger (logger.get());
-
     connection.addListener (this);
 
     // Claim the slot now: an offline render may start before the first clock.
@@ -25,8 +21,6 @@ TavlinAudioProcessor::~TavlinAudioProcessor()
 {
     cancelPendingUpdate();
     connection.removeListener (this);
-    juce::Logger::setCurrentLogger (nullptr);
-    logger.reset();
 }
 
 const juce::String TavlinAudioProcessor::getName() const

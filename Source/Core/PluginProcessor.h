@@ -5,6 +5,7 @@
 #include "Core/DelayLine.h"
 #include "Core/LatencyResult.h"
 #include "Core/NullDepthMeter.h"
+#include "Core/ProcessLog.h"
 #include "Exchange/LockFreeQueue.h"
 #include "Exchange/SeqLockedRecord.h"
 #include "Exchange/StaleFrameGuard.h"
@@ -118,7 +119,8 @@ public:
     VandrelParameterForSerialization parameters;
     bool showDebugInfo = false;
 
-    std::unique_ptr<juce::FileLogger> logger;
+    /** The process's log file, shared by every instance. */
+    juce::SharedResourcePointer<ProcessLog> log;
 
     std::atomic<bool> flushExchangeRequest { false };
     std::atomic<bool> applyUsedLatencyRequest { false };

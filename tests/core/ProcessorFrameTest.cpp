@@ -79,7 +79,7 @@ TEST (ProcessorFrame, OpensItsLogFileInTheMakersFolderOfTheApplicationData)
                              .getChildFile (".config/ORLO AUDIO/Tavlin/Tavlin.log");
     {
         TavlinAudioProcessor processor;
-        EXPECT_EQ (juce::Logger::getCurrentLogger(), processor.logger.get());
+        EXPECT_EQ (juce::Logger::getCurrentLogger(), processor.log->get());
         juce::Logger::writeToLog ("a line from the test");
     }
 
@@ -116,15 +116,24 @@ TEST (ProcessorFrame, EveryInstanceTrimsTheSharedLogFileToItsNewestMegabyte)
     EXPECT_GT (text.lastIndexOf ("Welcome to Tavlin log"), text.indexOf ("number 059999")) << "this session's banner follows";
 }
 
-TEST (ProcessorFrame, DestroyingAnInstanceLeavesNoCurrentLogger)
+// Instances share one log: one that goes while another stays must not take the logger away
+// from it (nor delete one that the other's threads may be writing to).
+TEST (ProcessorFrame, TheLogStaysUntilTheLastInstanceGoes)
 {
-    auto first = std::make_unique<TavlinAudioProcessor>();
-    auto second = std::make_unique<TavlinAudioProcessor>();
-    EXPECT_EQ (juce::Logger::getCurrentLogger(), second->logger.get());
+    for (const bool firstGoesFirst : { true, false })
+    {
+        SCOPED_TRACE (firstGoesFirst ? "first goes first" : "last goes first");
+        auto first = std::make_unique<TavlinAudioProcessor>();
+        auto second = std::make_unique<TavlinAudioProcessor>();
+        auto* const shared = first->log->get();
+        EXPECT_EQ (second->log->get(), shared);
+        EXPECT_EQ (juce::Logger::getCurrentLogger(), shared);
 
-    second.reset();
-    EXPECT_EQ (juce::Logger::getCurrentLogger(), nullptr);
-    first.reset();
-    EXPECT_EQ (juce::Logger::getCurrentLogger(), nullptr);
+        (firstGoesFirst ? first : second).reset();
+        EXPECT_EQ (juce::Logger::getCurrentLogger(), shared);
+
+        (firstGoesFirst ? second : first).reset();
+        EXPECT_EQ (juce::Logger::getCurrentLogger(), nullptr);
+    }
 }
 } // namespace

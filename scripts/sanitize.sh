@@ -31,7 +31,9 @@ for target in state_document:state wave_file:wave chain_options:options update_d
     work=$(mktemp -d)
     echo "fuzz_$name: replaying fuzz/corpus/$corpus, then fuzzing for ${fuzz_seconds} s"
     "$build_dir/fuzz/fuzz_$name" -runs=0 "fuzz/corpus/$corpus"
+    dictionary=()
+    [[ -f "fuzz/$corpus.dict" ]] && dictionary=(-dict="fuzz/$corpus.dict")
     "$build_dir/fuzz/fuzz_$name" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
-        -timeout=60 -rss_limit_mb=4096 "$work" "fuzz/corpus/$corpus" 2>&1 | tail -12
+        -timeout=60 -rss_limit_mb=4096 "${dictionary[@]}" "$work" "fuzz/corpus/$corpus" 2>&1 | tail -12
     rm -rf "$work"
 done

@@ -134,12 +134,15 @@ double threadSeconds()
 
 /** Whole latency measurements, each block timed on its own (CPU time of this thread), as
     shares of the block's duration: the longest block and the 99.9th percentile of all, and,
-    since a shared machine adds its own spikes, the longest of each block's fastest repeat. */
+    since a shared machine adds its own spikes, the longest of each block's fastest repeat.
+    The second argument is the chain's delay in seconds: beyond one second the measurement
+    runs a long search. */
 void pairMeasuringWorstBlock (benchmark::State& state)
 {
-    Track track ((int) state.range (0));
+    ReferenceProcessors::WholeSampleDelay delay ((int) (state.range (1) * sampleRate), 2);
+    Track track ((int) state.range (0), [&] (juce::AudioBuffer<float>& b) { delay.process (b); });
     const auto blockSeconds = track.blockSize / sampleRate;
-    const auto blocksPerMeasurement = (size_t) (track.harness.measurementLengthFrames() / track.blockSize + 1);
+    const auto blocksPerMeasurement = (size_t) (TavlinAudioProcessor::longMeasurementSeconds * sampleRate / track.blockSize + 1);
     std::vector<double> shares, fastest (blocksPerMeasurement, 1.0e9);
     shares.reserve (blocksPerMeasurement * 16);
 
@@ -147,7 +150,7 @@ void pairMeasuringWorstBlock (benchmark::State& state)
     {
         track.harness.pressLatencyCorrection();
 
-        for (size_t b = 0; b < blocksPerMeasurement; ++b)
+        for (size_t b = 0; b < blocksPerMeasurement && track.harness.isMeasuring(); ++b)
         {
             const auto start = threadSeconds();
             track.block ((int) ((b * (size_t) track.blockSize) % (size_t) (secondOfAudio - track.blockSize)));
@@ -167,4 +170,4 @@ void pairMeasuringWorstBlock (benchmark::State& state)
 BENCHMARK (pairTracking)->Arg (32)->Arg (64)->Arg (512)->Arg (4096)->Unit (benchmark::kMillisecond);
 BENCHMARK (pairTrackingAroundReferenceEq)->Arg (32)->Arg (64)->Arg (512)->Arg (4096)->Unit (benchmark::kMillisecond);
 BENCHMARK (referenceEqAlone)->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond);
-BENCHMARK (pairMeasuringWorstBlock)->Arg (64)->Iterations (8)->Unit (benchmark::kMillisecond);
+BENCHMARK (pairMeasuringWorstBlock)->Args ({ 64, 0 })->Args ({ 64, 9 })->Iterations (8)->Unit (benchmark::kMillisecond);

@@ -22,8 +22,8 @@ juce::String cannotMeasureReason (const LatencyResult& result)
         case LatencyResult::none:
             return "no measurement finished";
         case LatencyResult::outOfRange:
-            return "out of range: the output follows the input only at a lag beyond the about 1 s that a "
-                   "measurement covers; shorten the chain's delay (or measure its parts one by one)";
+            return "out of range: the output follows the input only at a lag beyond the 10 s that Tavlin "
+                   "aligns; shorten the chain's delay (or measure its parts one by one)";
         case LatencyResult::noCorrelation:
             return "no correlated signal: no lag stands out between the chain's input and output (silent, "
                    "unrelated or changed beyond recognition); make sure the chain passes the measurement noise, "

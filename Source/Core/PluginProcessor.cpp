@@ -257,7 +257,8 @@ bool TavlinAudioProcessor::signalPre (uint32_t signal, int32_t argument)
     if ((signal & SignalInputSwitch) != 0)
         intSignalling[group].store (argument);
 
-    genericSignalling[group].store (signal);
+    // Added to what waits: the post's audio thread may have left a burst signal there.
+    genericSignalling[group].fetch_or (signal);
     return true;
 }
 

@@ -25,7 +25,11 @@ enum GroupSignal : uint32_t
 {
     SignalInputSwitch = 0x2,
     SignalSharedParam = 0x200,
-    SignalMeasureBurst = 0x400
+    SignalMeasureBurst = 0x400,
+    // From the post's audio thread, while it measures: play the burst longer (a latency
+    // beyond the rough range may need a long search), and end it (the measurement is done).
+    SignalMeasureBurstLonger = 0x800,
+    SignalMeasureBurstEnd = 0x1000
 };
 
 /** One instance of the plug-in, pre or post by its `isPre` setting.
@@ -47,6 +51,11 @@ public:
     static constexpr int maxChunkSamples = 4096;
     /** The applied latency never exceeds this many seconds (a restored or typed value may). */
     static constexpr double maxLatencySeconds = 10.0;
+    static_assert (maxLatencySeconds == (double) LatencyEstimator::longestLagSeconds, "a measurement reaches what is applied");
+    /** The longest a measurement takes: a long search ends by this much minus the fine second. */
+    static constexpr double longMeasurementSeconds = maxLatencySeconds + 3.5;
+    /** How long the pre instance plays its burst on after SignalMeasureBurstLonger. */
+    static constexpr double burstExtensionSeconds = longMeasurementSeconds - 2.5;
 
     // The exchange area shared by every instance in the process, by group.
     static ExchangeQueue globalBuffer[numGroups];
@@ -154,8 +163,21 @@ public:
         bool roughSeen = true;
         bool fineSeen = true;
         bool finished = true;
+        bool burstExtended = false; // the pre plays on: a long search may follow the fine second
+        bool longSearch = false;    // a channel searches the long range
+
+        struct Channel
+        {
+            bool searching = false;   // long search running
+            bool refining = false;    // fine mode around what the long search found
+            bool beyondRange = false; // found beyond the applied range: refused
+            int64_t fineSince = 0;
+        };
+        Channel channels[2];
     };
     MeasurementPhase measurementPhase;
+    /** Samples since the measurement started (audio thread). */
+    int64_t measurementElapsed = 0;
 
     double gainSumSquaresBypassed = 0.0;
     double gainSumSquaresProcessed = 0.0;
@@ -189,7 +211,10 @@ private:
 
     void takeSharedParam (int group);
     void runLatencyMeasurement (const juce::AudioBuffer<float>& processed, const float* bypassedL, const float* bypassedR,
-                                int numChannels, int numSamples);
+                                int numChannels, int numSamples, int group);
+    /** One block of the long searches: a channel whose search found a lag is refined for a
+        second. True when every channel is done. */
+    bool followLongSearches (int64_t elapsed, int numEstimators);
     void finishLatencyMeasurement (int mostLikelyLeft, bool stereo);
     /** Sets the delay line to both used latencies. */
     void applyUsedLatencies();

@@ -46,10 +46,12 @@ void TavlinAudioProcessor::processPostBlock (juce::AudioBuffer<float>& buffer, i
         latencyEstimator.startRoughMode ((float) currentSampleRate);
         latencyEstimatorRight.startRoughMode ((float) currentSampleRate);
         measurementCountdown.store ((int) (4.0 * currentSampleRate), std::memory_order_relaxed);
-        measurementPhase = { false, false, false };
+        measurementElapsed = 0;
+        measurementPhase = {};
+        measurementPhase.roughSeen = measurementPhase.fineSeen = measurementPhase.finished = false;
     }
 
-    runLatencyMeasurement (buffer, bypassedL, bypassedR, numChannels, numSamples);
+    runLatencyMeasurement (buffer, bypassedL, bypassedR, numChannels, numSamples, group);
 
     if (dumpRequest.exchange (false))
         latencyEstimator.dump();
@@ -144,14 +146,16 @@ void TavlinAudioProcessor::feedDelayHistory (LockFreeQueue<float>& fifo, int num
 }
 
 void TavlinAudioProcessor::runLatencyMeasurement (const juce::AudioBuffer<float>& processed, const float* bypassedL,
-                                                  const float* bypassedR, int numChannels, int numSamples)
+                                                  const float* bypassedR, int numChannels, int numSamples, int group)
 {
     const auto sampleRate = currentSampleRate;
     const auto countdown = measurementCountdown.load (std::memory_order_relaxed);
     const auto stereo = numChannels > 1;
+    LatencyEstimator* estimators[2] = { &latencyEstimator, &latencyEstimatorRight };
+    const auto numEstimators = stereo ? 2 : 1;
 
     // During a measurement the right channel follows the left one's modes; the left one alone
-    // sets usedLatency and the latest readouts, as on a mono layout.
+    // sets the latest readouts, as on a mono layout.
     const auto addBoth = [&]
     {
         if (stereo)
@@ -159,9 +163,16 @@ void TavlinAudioProcessor::runLatencyMeasurement (const juce::AudioBuffer<float>
         return latencyEstimator.add (processed.getReadPointer (0), bypassedL, numSamples);
     };
 
+    const auto signalBurst = [group] (uint32_t signal)
+    {
+        if (group >= 0)
+            genericSignalling[group].fetch_or (signal);
+    };
+
     if (countdown > 0)
     {
-        const auto elapsed = (int) (4.0 * sampleRate - countdown);
+        const auto elapsed = measurementElapsed;
+        auto remaining = countdown - numSamples;
 
         if (elapsed < 1.0 * sampleRate)
         {
@@ -173,12 +184,30 @@ void TavlinAudioProcessor::runLatencyMeasurement (const juce::AudioBuffer<float>
             latestMostLikelyLatency.store (mostLikely, std::memory_order_relaxed);
             latestAverageLatency.store (average, std::memory_order_relaxed);
 
-            if (elapsed >= 3.0 * sampleRate)
+            if (measurementPhase.longSearch)
+            {
+                debugLine ("Long");
+                if (followLongSearches (elapsed, numEstimators))
+                {
+                    remaining = 0;
+                    signalBurst (SignalMeasureBurstEnd);
+                }
+            }
+            else if (elapsed >= 3.0 * sampleRate)
             {
                 debugLine ("Fine");
 
                 if (! measurementPhase.fineSeen)
                 {
+                    // A rough result that is not sure may mean a latency beyond the rough range:
+                    // the burst goes on, in case a long search has to follow the fine mode.
+                    for (int e = 0; e < numEstimators; ++e)
+                        if (estimators[e]->getNeighbourhoodConfidence() < minimumConfidence)
+                            measurementPhase.burstExtended = true;
+
+                    if (measurementPhase.burstExtended)
+                        signalBurst (SignalMeasureBurstLonger);
+
                     latencyEstimator.swtichToFineMode (mostLikely);
                     latencyEstimatorRight.swtichToFineMode (latencyEstimatorRight.getMostLikelyLatency());
                     measurementPhase.fineSeen = true;
@@ -192,7 +221,31 @@ void TavlinAudioProcessor::runLatencyMeasurement (const juce::AudioBuffer<float>
             }
         }
 
-        measurementCountdown.store (countdown - numSamples, std::memory_order_relaxed);
+        measurementElapsed += numSamples;
+
+        // The fine second is over: a channel that found nothing searches the long range while
+        // the longer burst plays.
+        if (remaining <= 0 && measurementPhase.burstExtended && ! measurementPhase.longSearch)
+        {
+            for (int e = 0; e < numEstimators; ++e)
+            {
+                auto& search = measurementPhase.channels[e];
+                search = {};
+                if (estimators[e]->getConfidence() < minimumConfidence)
+                {
+                    estimators[e]->startLongSearch();
+                    search.searching = true;
+                    measurementPhase.longSearch = true;
+                }
+            }
+
+            if (measurementPhase.longSearch)
+                remaining = (int) (longMeasurementSeconds * sampleRate - (double) measurementElapsed);
+            else
+                signalBurst (SignalMeasureBurstEnd);
+        }
+
+        measurementCountdown.store (remaining, std::memory_order_relaxed);
         return;
     }
 
@@ -208,6 +261,8 @@ void TavlinAudioProcessor::runLatencyMeasurement (const juce::AudioBuffer<float>
     {
         debugLine ("Finish");
         measurementPhase.finished = true;
+        latencyEstimator.stopRoughHistories();
+        latencyEstimatorRight.stopRoughHistories();
         finishLatencyMeasurement (mostLikely, stereo);
     }
     else if (latencyEstimator.getTotal() > 4.0 * sampleRate)
@@ -215,6 +270,53 @@ void TavlinAudioProcessor::runLatencyMeasurement (const juce::AudioBuffer<float>
         latencyEstimator.resetCounterOnly();
         latencyEstimatorRight.resetCounterOnly();
     }
+}
+
+bool TavlinAudioProcessor::followLongSearches (int64_t elapsed, int numEstimators)
+{
+    LatencyEstimator* estimators[2] = { &latencyEstimator, &latencyEstimatorRight };
+    const auto sampleRate = currentSampleRate;
+    bool allDone = true;
+
+    for (int e = 0; e < numEstimators; ++e)
+    {
+        auto& search = measurementPhase.channels[e];
+        auto& estimator = *estimators[e];
+        int coarse = 0;
+
+        if (search.searching && estimator.getLongSearchResult (coarse))
+        {
+            search.searching = false;
+
+            // Found beyond what the delay line applies (it searches a little further so as to
+            // say so): refused, not refined.
+            if (coarse - estimator.getInterval() > maxAppliedLatency (sampleRate))
+            {
+                search.beyondRange = true;
+            }
+            else
+            {
+                // The coarse lag may lie a rough step either side of the true one; the fine
+                // mode searches little below its offset.
+                estimator.swtichToFineMode (coarse - estimator.getInterval());
+                search.fineSince = elapsed;
+                search.refining = true;
+                if (e == 0)
+                    parameters.usedRoughLatencyOffset = coarse;
+            }
+        }
+
+        if (search.refining && elapsed - search.fineSince >= (int64_t) sampleRate)
+            search.refining = false;
+
+        // Nothing found in time: the measurement ends without a number for this channel.
+        if (search.searching && elapsed >= (longMeasurementSeconds - 1.0) * sampleRate)
+            search.searching = false;
+
+        allDone = allDone && ! search.searching && ! search.refining;
+    }
+
+    return allDone;
 }
 
 void TavlinAudioProcessor::finishLatencyMeasurement (int mostLikelyLeft, bool stereo)
@@ -228,7 +330,17 @@ void TavlinAudioProcessor::finishLatencyMeasurement (int mostLikelyLeft, bool st
     result.confidenceRight = stereo ? latencyEstimatorRight.getConfidence() : result.confidenceLeft;
     result.phaseRight = stereo ? latencyEstimatorRight.getPhaseDegrees() : result.phaseLeft;
 
-    if (result.confidenceLeft >= minimumConfidence)
+    // A lag beyond what the delay line applies is refused on either channel.
+    const auto limit = maxAppliedLatency (currentSampleRate);
+    const auto beyond = [&] (int channel, int lag, float confidence)
+    { return measurementPhase.channels[channel].beyondRange || (confidence >= minimumConfidence && lag > limit); };
+    const auto beyondRange = beyond (0, result.left, result.confidenceLeft) || (stereo && beyond (1, result.right, result.confidenceRight));
+
+    if (beyondRange)
+    {
+        result.outcome = LatencyResult::outOfRange;
+    }
+    else if (result.confidenceLeft >= minimumConfidence)
     {
         result.outcome = LatencyResult::measured;
         parameters.usedLatency = mostLikelyLeft;

@@ -16,8 +16,15 @@ void TavlinAudioProcessor::processPreBlock (juce::AudioBuffer<float>& buffer, ju
     const auto holdsSlot = group >= 0;
     const auto signal = holdsSlot ? genericSignalling[group].exchange (0) : 0u;
 
+    // An end left over from the last measurement must not cut a new burst short.
+    if ((signal & SignalMeasureBurstEnd) != 0)
+        measurementCountdown.store (0, std::memory_order_relaxed);
+
     if ((signal & SignalMeasureBurst) != 0)
         measurementCountdown.store ((int) (4.0 * currentSampleRate), std::memory_order_relaxed);
+
+    if ((signal & SignalMeasureBurstLonger) != 0 && measurementCountdown.load (std::memory_order_relaxed) > 0)
+        measurementCountdown.store ((int) (burstExtensionSeconds * currentSampleRate), std::memory_order_relaxed);
 
     if ((signal & SignalSharedParam) != 0)
         takeSharedParam (group);

@@ -87,3 +87,8 @@ int PairHarness::measurementLengthFrames() const
 {
     return (int) (4.0 * options.sampleRate) + options.blockSize;
 }
+
+bool PairHarness::isMeasuring() const
+{
+    return post->startMeasurementRequest.load() || post->measurementCountdown.load() > 0 || ! post->measurementPhase.finished;
+}

@@ -52,8 +52,13 @@ public:
     /** The window's "Match Gain": restarts the level measurement. */
     void pressMatchGain();
 
-    /** Frames a latency measurement needs until its result is applied. */
+    /** Frames a latency measurement needs until its result is applied, when the latency lies
+        within the rough range (the measurement then takes its 4 s). */
     int measurementLengthFrames() const;
+
+    /** Whether the post instance has a measurement requested or running, or not yet applied:
+        one with a long search takes up to TavlinAudioProcessor::longMeasurementSeconds. */
+    bool isMeasuring() const;
 
 private:
     Options options;

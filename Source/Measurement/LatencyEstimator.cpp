@@ -13,7 +13,7 @@ LatencyEstimator::LatencyEstimator (int order, bool isStaggered)
       fftSize (1 << order),
       staggered (isStaggered),
       roughA (1 << order),
-      roughB (1 << order),
+      roughB (4 << order),
       histogram ((size_t) (1 << order), 0),
       phaseCos ((size_t) (1 << order), 0.0),
       phaseSin ((size_t) (1 << order), 0.0),
@@ -45,24 +45,35 @@ int LatencyEstimator::historyLengthFor (float rate) const noexcept
     return (int) (2.0f * rate * rangeSeconds + (float) fftSize);
 }
 
+int LatencyEstimator::bypassedHistoryLengthFor (float rate) const noexcept
+{
+    // The fine window after a long search ends up to the longest lag (and a rough step) before
+    // the newest sample and reaches a window further back.
+    if (! (rate > 0.0f))
+        return historyLengthFor (rate);
+
+    return std::max (historyLengthFor (rate), (int) std::ceil (longestLagSeconds * rate) + 3 * fftSize);
+}
+
 //==============================================================================
 void LatencyEstimator::reset (float newSampleRate)
 {
     const auto length = historyLengthFor (newSampleRate);
+    const auto lengthB = bypassedHistoryLengthFor (newSampleRate);
 
-    if (length > (int) historyA.size())
+    if (length > (int) historyA.size() || lengthB > (int) historyB.size())
     {
         // The dump snapshot shares this storage's size: let a running write finish first.
         while (dumpState.load() == dumpPending && thread->isThreadRunning())
             juce::Thread::sleep (1);
 
-        historyA.assign ((size_t) length, 0.0f);
-        historyB.assign ((size_t) length, 0.0f);
-        dumpA.assign ((size_t) length, 0.0f);
-        dumpB.assign ((size_t) length, 0.0f);
+        historyA.assign ((size_t) std::max (length, (int) historyA.size()), 0.0f);
+        historyB.assign ((size_t) std::max (lengthB, (int) historyB.size()), 0.0f);
+        dumpA.assign (historyA.size(), 0.0f);
+        dumpB.assign (historyA.size(), 0.0f);
 
         modeRequests.store (0);
-        applyReset (newSampleRate, length);
+        applyReset (newSampleRate, length, lengthB);
         return;
     }
 
@@ -80,14 +91,15 @@ void LatencyEstimator::startRoughMode (float newSampleRate)
     modeRequests.store (0);
 
     const auto length = std::min (historyLengthFor (newSampleRate), (int) historyA.size());
-    applyReset (newSampleRate, length);
+    applyReset (newSampleRate, length, std::min (bypassedHistoryLengthFor (newSampleRate), (int) historyB.size()));
 
-    const auto roughInterval = (int) std::ceil ((float) length / (float) fftSize);
+    roughInterval = (int) std::ceil ((float) length / (float) fftSize);
     interval.store (roughInterval);
     clearHistogram();
 
     roughA.restart (roughInterval, 0);
     roughB.restart (roughInterval, 0);
+    roughHistoriesRunning = true;
 
     RealtimeDebugLog::post ("Sampling Interval: ", roughInterval);
 }
@@ -96,6 +108,43 @@ void LatencyEstimator::swtichToFineMode (int roughLatency)
 {
     requestedRoughLatency.store (roughLatency);
     modeRequests.fetch_or (fineRequested);
+}
+
+void LatencyEstimator::startLongSearch() noexcept
+{
+    if (! roughHistoriesRunning)
+        return;
+
+    const auto step = roughInterval;
+    interval.store (step);
+    fineOffset.store (0);
+    samplesInMode = 0;
+    const auto segmentPoints = fftSize / 2 - lagsBelowOffset (fftSize);
+
+    // A tenth beyond the longest lag, so that a lag just beyond it is found and refused rather
+    // than missed; no further than the decimated history keeps.
+    const auto reach = (int64_t) std::ceil (1.1 * longestLagSeconds * sampleRate / step);
+    const auto wanted = (int) std::max ((int64_t) 1, (reach + segmentPoints - 1) / segmentPoints);
+    const auto kept = (roughB.getCapacity() - fftSize - 2 * lagsBelowOffset (fftSize)) / segmentPoints;
+    segments = juce::jlimit (1, std::max (1, kept), wanted);
+
+    longSearch = true;
+    longFound.store (false);
+    recentCount = 0;
+    clearHistogram();
+
+    // A pending rough estimate is dropped; the first sweep starts with the next block.
+    stage = Stage::idle;
+    samplesSinceEstimate = getEstimateHop() - (staggered ? fftSize / 2 : 0);
+}
+
+bool LatencyEstimator::getLongSearchResult (int& lag) const noexcept
+{
+    if (! longFound.load())
+        return false;
+
+    lag = longLag.load();
+    return true;
 }
 
 void LatencyEstimator::resetCounterOnly() noexcept
@@ -110,16 +159,20 @@ void LatencyEstimator::requestCounterReset() noexcept
 }
 
 //==============================================================================
-void LatencyEstimator::applyReset (float newSampleRate, int length) noexcept
+void LatencyEstimator::applyReset (float newSampleRate, int length, int lengthB) noexcept
 {
     sampleRate = newSampleRate;
     // The histories are not cleared here: positions not written since the reset read as
-    // zeros (see validHistory), which keeps a megabyte of clearing out of the first block
+    // zeros (see validHistory), which keeps megabytes of clearing out of the first block
     // of a measurement.
     historyLength.store (length);
+    historyLengthB.store (lengthB);
     writePosA = 0;
     writePosB = 0;
     written = 0;
+    longSearch = false;
+    roughHistoriesRunning = false;
+    longFound.store (false);
 
     interval.store (1);
     fineOffset.store (0);
@@ -135,6 +188,7 @@ void LatencyEstimator::applyReset (float newSampleRate, int length) noexcept
 
 void LatencyEstimator::applyFineMode (int roughLatency) noexcept
 {
+    longSearch = false;
     interval.store (1);
     fineOffset.store (roughLatency);
     clearHistogram();
@@ -158,7 +212,8 @@ void LatencyEstimator::serveRequests() noexcept
     if ((bits & resetRequested) != 0)
     {
         const auto rate = requestedSampleRate.load();
-        applyReset (rate, std::min (historyLengthFor (rate), (int) historyA.size()));
+        applyReset (rate, std::min (historyLengthFor (rate), (int) historyA.size()),
+                    std::min (bypassedHistoryLengthFor (rate), (int) historyB.size()));
     }
 
     if ((bits & fineRequested) != 0)
@@ -187,6 +242,20 @@ float LatencyEstimator::getConfidence() const noexcept
     const auto count = estimateCount.load (std::memory_order_relaxed);
     const auto agreeing = mostLikelyCount.load (std::memory_order_relaxed);
     return count > 0 ? juce::jlimit (0.0f, 1.0f, (float) agreeing / (float) count) : 0.0f;
+}
+
+float LatencyEstimator::getNeighbourhoodConfidence() const noexcept
+{
+    // Read by the audio thread that feeds the estimator.
+    const auto count = estimateCount.load (std::memory_order_relaxed);
+    if (count <= 0 || mostLikelyIndex < 0)
+        return 0.0f;
+
+    uint64_t near = 0;
+    for (auto k = std::max (0, mostLikelyIndex - 1); k <= std::min (fftSize / 2, mostLikelyIndex + 1); ++k)
+        near += histogram[(size_t) k];
+
+    return juce::jlimit (0.0f, 1.0f, (float) near / (float) count);
 }
 
 int LatencyEstimator::getLargestLag() const noexcept
@@ -261,21 +330,23 @@ std::pair<int, int> LatencyEstimator::add (const float* processed, const float* 
 
 void LatencyEstimator::appendToHistories (const float* processed, const float* bypassed, int numSamples) noexcept
 {
-    const auto length = historyLength.load();
-
-    for (int done = 0; done < numSamples;)
+    const auto append = [numSamples] (std::vector<float>& history, int length, int& writePos, const float* samples)
     {
-        const auto run = std::min (numSamples - done, length - writePosA);
-        std::memcpy (historyA.data() + writePosA, processed + done, sizeof (float) * (size_t) run);
-        std::memcpy (historyB.data() + writePosB, bypassed + done, sizeof (float) * (size_t) run);
-        writePosA = (writePosA + run) % length;
-        writePosB = writePosA;
-        done += run;
-    }
+        for (int done = 0; done < numSamples;)
+        {
+            const auto run = std::min (numSamples - done, length - writePos);
+            std::memcpy (history.data() + writePos, samples + done, sizeof (float) * (size_t) run);
+            writePos = (writePos + run) % length;
+            done += run;
+        }
+    };
+
+    append (historyA, historyLength.load(), writePosA, processed);
+    append (historyB, historyLengthB.load(), writePosB, bypassed);
 
     written += numSamples;
 
-    if (interval.load() > 1)
+    if (roughHistoriesRunning)
     {
         roughA.push (processed, numSamples);
         roughB.push (bypassed, numSamples);
@@ -303,16 +374,14 @@ void LatencyEstimator::advanceEstimate (int numSamples) noexcept
         stage = Stage::windows;
     }
 
-    // Short blocks take one stage each and still finish an estimate well within its hop.
+    // Short blocks take one stage each and still finish an estimate well within its hop; a
+    // sweep of the long search takes as many stages per block as finish it within its hop.
     const auto spread = (int64_t) numSamples * 4 <= hop;
+    const auto perBlock = longSearch ? (int) std::max ((int64_t) 1, ((int64_t) stagesPerSweep() * numSamples + hop - 1) / hop)
+                                     : spread ? 1 : std::numeric_limits<int>::max();
 
-    while (stage != Stage::idle)
-    {
+    for (int done = 0; stage != Stage::idle && done < perBlock; ++done)
         runStage();
-
-        if (spread)
-            break;
-    }
 }
 
 void LatencyEstimator::runStage() noexcept
@@ -322,7 +391,31 @@ void LatencyEstimator::runStage() noexcept
         case Stage::windows:
             takeWindows();
             fft.performRealOnlyForwardTransform (x.data(), true);
-            stage = Stage::secondTransform;
+            stage = longSearch ? Stage::segmentWindow : Stage::secondTransform;
+            break;
+
+        case Stage::segmentWindow:
+        {
+            // Segment k of the sweep: B's window ends k segments before A's newest point.
+            const auto segmentPoints = fftSize / 2 - lagsBelowOffset (fftSize);
+            roughB.copyWindow (sweepNewest - (int64_t) segment * segmentPoints, fftSize, y.data());
+            windowBase = (int64_t) segment * segmentPoints * windowStep;
+            fft.performRealOnlyForwardTransform (y.data(), true);
+            stage = Stage::correlation;
+            break;
+        }
+
+        case Stage::segmentPeak:
+            findSegmentPeak();
+            if (++segment < segments)
+            {
+                stage = Stage::segmentWindow;
+            }
+            else
+            {
+                finishSweep();
+                stage = Stage::idle;
+            }
             break;
 
         case Stage::secondTransform:
@@ -332,7 +425,7 @@ void LatencyEstimator::runStage() noexcept
 
         case Stage::correlation:
             correlate();
-            stage = Stage::peak;
+            stage = longSearch ? Stage::segmentPeak : Stage::peak;
             break;
 
         case Stage::peak:
@@ -362,6 +455,16 @@ void LatencyEstimator::takeWindows() noexcept
         // window ends `below` points earlier.
         const auto newest = written / windowStep;
         roughA.copyWindow (newest - below, n / 2, x.data());
+
+        if (longSearch)
+        {
+            // B's windows follow, one per segment.
+            sweepNewest = newest;
+            segment = 0;
+            sweepBestRatio = 0.0f;
+            return;
+        }
+
         roughB.copyWindow (newest, n, y.data());
         return;
     }
@@ -371,42 +474,40 @@ void LatencyEstimator::takeWindows() noexcept
     const auto backB = backA + lead;
 
     // Any fineOffset, however large or negative, lands inside the history.
-    const auto length = (int64_t) historyLength.load();
-    const auto newestBefore = [length] (int writePos, int64_t back)
+    const auto newestBefore = [] (int writePos, int64_t back, int64_t length)
     { return (int) ((((int64_t) writePos - 1 - back) % length + length) % length); };
 
-    copyNewest (historyA, newestBefore (writePosA, backA), n / 2, x.data());
-    copyNewest (historyB, newestBefore (writePosB, backB), n, y.data());
+    const auto length = historyLength.load(), lengthB = historyLengthB.load();
+    copyNewest (historyA, length, newestBefore (writePosA, backA, length), n / 2, x.data());
+    copyNewest (historyB, lengthB, newestBefore (writePosB, backB, lengthB), n, y.data());
 }
 
-int LatencyEstimator::validHistory() const noexcept
+int LatencyEstimator::validHistory (int length) const noexcept
 {
-    const auto length = historyLength.load();
     return written < (int64_t) length ? (int) written : length;
 }
 
-void LatencyEstimator::copyHistory (const std::vector<float>& history, int start, int count, float* out) const noexcept
+void LatencyEstimator::copyHistory (const std::vector<float>& history, int length, int start, int count, float* out) const noexcept
 {
-    const auto valid = juce::jlimit (0, count, validHistory() - start);
+    const auto valid = juce::jlimit (0, count, validHistory (length) - start);
     std::copy_n (history.data() + start, valid, out);
     std::fill_n (out + valid, count - valid, 0.0f);
 }
 
-void LatencyEstimator::copyNewest (const std::vector<float>& history, int newest, int count, float* out) const noexcept
+void LatencyEstimator::copyNewest (const std::vector<float>& history, int length, int newest, int count, float* out) const noexcept
 {
     // The `count` samples up to and including `newest`, oldest first: at most two runs.
-    const auto length = historyLength.load();
     const auto oldest = newest - (count - 1);
 
     if (oldest >= 0)
     {
-        copyHistory (history, oldest, count, out);
+        copyHistory (history, length, oldest, count, out);
         return;
     }
 
     const auto tail = std::min (-oldest, length);
-    copyHistory (history, length - tail, tail, out);
-    copyHistory (history, 0, count - tail, out + tail);
+    copyHistory (history, length, length - tail, tail, out);
+    copyHistory (history, length, 0, count - tail, out + tail);
 }
 
 void LatencyEstimator::correlate() noexcept
@@ -491,15 +592,84 @@ void LatencyEstimator::findPeakAndCount() noexcept
     }
 }
 
+void LatencyEstimator::findSegmentPeak() noexcept
+{
+    const auto n = fftSize;
+    float best = std::numeric_limits<float>::min();
+    double sum = 0.0;
+    int peak = 0;
+
+    for (int lag = 0; lag < n; ++lag)
+    {
+        const auto value = std::norm (analytic[(size_t) lag]);
+        sum += (double) value;
+
+        if (value > best)
+        {
+            best = value;
+            peak = lag;
+        }
+    }
+
+    // Empty windows and peaks that the next segment covers without wrapping say nothing here.
+    if (! (best > std::numeric_limits<float>::min()) || (peak > 0 && peak < n / 2))
+        return;
+
+    // Segments differ in level (programme before the burst, silence before the measurement):
+    // the peak that stands out most above its own segment's mean wins.
+    const auto ratio = (float) ((double) best * n / sum);
+    if (ratio <= sweepBestRatio)
+        return;
+
+    const auto index = (peak == 0 ? n : peak) - n / 2;
+    const auto value = (int64_t) windowStep * (index - lagsBelowOffset (n)) + windowBase;
+    sweepBestRatio = ratio;
+    sweepBestLag = (int) juce::jlimit ((int64_t) std::numeric_limits<int>::min(), (int64_t) std::numeric_limits<int>::max(), value);
+}
+
+void LatencyEstimator::finishSweep() noexcept
+{
+    if (! (sweepBestRatio > 0.0f))
+        return;
+
+    estimateCount.store (estimateCount.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+
+    // Successive sweeps share most of their windows, so a chance peak can repeat for a while:
+    // only a peak far above its segment's mean counts. Noise delayed through a chain stands
+    // some thousand times above it, the highest of unrelated windows a few ten times.
+    constexpr float standsOut = 100.0f;
+    if (sweepBestRatio < standsOut)
+        return;
+
+    recentLags[recentCount % recentSweeps] = sweepBestLag;
+    ++recentCount;
+
+    // Sweeps on unrelated signals land anywhere among thousands of lags; a few that agree to
+    // within a rough step have found the lag.
+    int agreeing = 0;
+    for (int i = 0; i < std::min (recentCount, recentSweeps); ++i)
+        if (std::abs (recentLags[i] - sweepBestLag) <= windowStep)
+            ++agreeing;
+
+    if (agreeing >= agreeingSweeps && ! longFound.load())
+    {
+        longLag.store (sweepBestLag);
+        mostLikelyLatency.store (sweepBestLag);
+        mostLikelyCount.store (agreeing, std::memory_order_relaxed);
+        longFound.store (true);
+    }
+}
+
 //==============================================================================
 void LatencyEstimator::dump() noexcept
 {
     if (dumpState.load() != dumpIdle)
         return;
 
+    // As many of B's as of A's: the start of its longer storage.
     dumpLength = historyLength.load();
-    copyHistory (historyA, 0, dumpLength, dumpA.data());
-    copyHistory (historyB, 0, dumpLength, dumpB.data());
+    copyHistory (historyA, dumpLength, 0, dumpLength, dumpA.data());
+    copyHistory (historyB, historyLengthB.load(), 0, dumpLength, dumpB.data());
     dumpState.store (dumpPending);
 }
 

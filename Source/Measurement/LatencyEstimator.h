@@ -17,7 +17,12 @@
     exponential average of them.
 
     Modes: plain after reset(), rough after startRoughMode() (decimated, about one second of
-    lag either way), fine after swtichToFineMode() (full resolution around a rough value).
+    lag either way), fine after swtichToFineMode() (full resolution around a rough value), and
+    from the rough mode a long search after startLongSearch(): the rough windows of the
+    processed signal are searched in the whole decimated history of the bypassed one, segment
+    after segment, up to a tenth beyond longestLagSeconds; the fine mode then finds the exact
+    lag around what it found, in a full-resolution history of the bypassed signal that reaches
+    longestLagSeconds back.
 
     The lag is taken where the envelope of the analytic cross-correlation peaks, and the phase
     there is kept with it: an inverted chain (phase near 180 degrees) or an all-pass phase
@@ -58,6 +63,31 @@ public:
     /** Any thread. Queues the fine mode around roughLatency; histories and total stay. */
     void swtichToFineMode (int roughLatency);
 
+    /** Audio thread, after startRoughMode(), also after a fine mode that followed it. Searches
+        the whole decimated history of the bypassed signal once per hop (a sweep) at the rough
+        interval; getLongSearchResult() tells when sweeps agree. Histories stay; the histogram
+        is cleared. Nothing allocates. */
+    void startLongSearch() noexcept;
+
+    /** Audio thread. The decimated histories, which startRoughMode() starts, are kept up to
+        date in the fine mode too until this is called (a measurement that may still need a
+        long search keeps them). */
+    void stopRoughHistories() noexcept { roughHistoriesRunning = false; }
+
+    /** Share of the estimates since the histogram was cleared that lie within one interval of
+        the most likely latency: how sure the rough mode is, whose estimates may fall either
+        side of a lag between its points. */
+    float getNeighbourhoodConfidence() const noexcept;
+
+    /** The lag the long search found, in samples (within the rough interval of the true one),
+        or false while sweeps do not agree yet or no long search runs. */
+    bool getLongSearchResult (int& lag) const noexcept;
+
+    bool isLongSearchRunning() const noexcept { return longSearch; }
+
+    /** The longest lag the long search and the fine mode after it can find exactly. */
+    static constexpr float longestLagSeconds = 10.0f;
+
     /** Audio thread. Clears the histogram, the most likely value and the total. */
     void resetCounterOnly() noexcept;
 
@@ -73,6 +103,8 @@ public:
     int getInterval() const noexcept { return interval.load (std::memory_order_relaxed); }
     int getFineOffset() const noexcept { return fineOffset.load (std::memory_order_relaxed); }
     int getHistoryLength() const noexcept { return historyLength.load (std::memory_order_relaxed); }
+    /** The bypassed signal's history is longer: the fine mode reaches longestLagSeconds back. */
+    int getBypassedHistoryLength() const noexcept { return historyLengthB.load (std::memory_order_relaxed); }
     int getFftSize() const noexcept { return fftSize; }
 
     /** Accepted samples between two estimates: N while measuring (rough mode, and the first
@@ -128,11 +160,14 @@ private:
         windows,
         secondTransform,
         correlation,
-        peak
+        peak,
+        segmentWindow,
+        segmentPeak
     };
 
     int historyLengthFor (float rate) const noexcept;
-    void applyReset (float rate, int length) noexcept;
+    int bypassedHistoryLengthFor (float rate) const noexcept;
+    void applyReset (float rate, int length, int lengthB) noexcept;
     void applyFineMode (int roughLatency) noexcept;
     void serveRequests() noexcept;
     void clearHistogram() noexcept;
@@ -140,11 +175,14 @@ private:
     void advanceEstimate (int numSamples) noexcept;
     void runStage() noexcept;
     void takeWindows() noexcept;
-    int validHistory() const noexcept;
-    void copyHistory (const std::vector<float>& history, int start, int count, float* out) const noexcept;
-    void copyNewest (const std::vector<float>& history, int newest, int count, float* out) const noexcept;
+    int validHistory (int length) const noexcept;
+    void copyHistory (const std::vector<float>& history, int length, int start, int count, float* out) const noexcept;
+    void copyNewest (const std::vector<float>& history, int length, int newest, int count, float* out) const noexcept;
     void correlate() noexcept;
     void findPeakAndCount() noexcept;
+    void findSegmentPeak() noexcept;
+    void finishSweep() noexcept;
+    int stagesPerSweep() const noexcept { return 1 + 3 * segments; }
     int gridIndexOf (int64_t value) const noexcept;
     void writeDumpFile();
 
@@ -155,13 +193,31 @@ private:
     const float thres = (float) 1.0e-5;
 
     float sampleRate = 44100.0f;
-    std::vector<float> historyA, historyB;      // capacity; only the first historyLength are used
+    std::vector<float> historyA, historyB;      // capacity; only the first historyLength(B) are used
     std::atomic<int> historyLength { 0 };
+    std::atomic<int> historyLengthB { 0 };
     int writePosA = 0, writePosB = 0;
     int64_t written = 0;                        // samples accepted since the histories were cleared
 
-    // Rough mode only: the same two histories, decimated as they arrive.
+    // Rough mode only: the same two histories, decimated as they arrive; the bypassed one long
+    // enough for the long search.
     LatencyEstimatorRoughHistory roughA, roughB;
+
+    // The long search: a sweep correlates one window of A with `segments` windows of B, each
+    // segmentPoints further back, and keeps the lag whose peak stands out most.
+    bool longSearch = false;
+    bool roughHistoriesRunning = false;
+    int roughInterval = 1;
+    int segments = 0;
+    int segment = 0;
+    int64_t sweepNewest = 0;
+    float sweepBestRatio = 0.0f;
+    int sweepBestLag = 0;
+    static constexpr int recentSweeps = 8, agreeingSweeps = 4;
+    int recentLags[recentSweeps] = {};
+    int recentCount = 0;
+    std::atomic<bool> longFound { false };
+    std::atomic<int> longLag { 0 };
 
     int samplesSinceEstimate = 0;
     int64_t samplesInMode = 0;                  // accepted since the last reset or fine switch

@@ -49,5 +49,8 @@ void LatencyEstimatorRoughHistory::copyWindow (int64_t newestPoint, int count, f
     jassert (newestPoint < point && count <= (int) points.size() - (int) (point - newestPoint));
 
     for (int k = 0; k < count; ++k)
-        out[k] = points[(size_t) ((newestPoint - count + 1 + k) & mask)];
+    {
+        const auto index = newestPoint - count + 1 + k;
+        out[k] = index > 0 ? points[(size_t) (index & mask)] : 0.0f;
+    }
 }

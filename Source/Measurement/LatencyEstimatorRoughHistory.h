@@ -28,8 +28,13 @@ public:
     void push (const float* samples, int numSamples) noexcept;
 
     /** Points newestPoint - count + 1 to newestPoint, oldest first. Every one of them must be
-        complete (newestPoint * interval - lead <= samples pushed). */
+        complete (newestPoint * interval - lead <= samples pushed); points from before the
+        restart read as zeros. */
     void copyWindow (int64_t newestPoint, int count, float* out) const noexcept;
+
+    /** How many points it keeps: a window may end at most this many minus its length before
+        the newest point. */
+    int getCapacity() const noexcept { return (int) points.size(); }
 
 private:
     std::vector<float> points;

@@ -140,8 +140,11 @@ TEST_P (DuplicatedTrack, OnePairUsesTheExchangeWhileTheExtrasPassAudioThrough)
         track.post->signalPre (SignalMeasureBurst);
     }
 
-    const auto measurementBlocks = (int) (4.0 * sampleRate) / blockSize + 4;
-    for (int i = 0; i < measurementBlocks; ++i)
+    // A pair that cannot see the burst searches the long range before it gives up.
+    const auto measuring = [winningPost] { return winningPost->measurementCountdown.load() > 0 || ! winningPost->measurementPhase.finished; };
+    for (int i = 0; i < 4 || (measuring() && i < (int) (20.0 * sampleRate) / blockSize); ++i)
+        block();
+    for (int i = 0; i < 4; ++i)
         block();
 
     const auto sameTrack = (winningPre == tracks[0].pre.get()) == (winningPost == tracks[0].post.get());

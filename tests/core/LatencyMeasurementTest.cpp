@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace
@@ -18,6 +19,20 @@ std::string caseName (const testing::TestParamInfo<MeasurementCase>& info)
 {
     return "delay" + std::to_string (info.param.delay) + "_" + std::to_string ((int) info.param.sampleRate)
            + "Hz_block" + std::to_string (info.param.blockSize);
+}
+
+/** Difference output, the delayed path filled, then `blocks` blocks that must be silent. */
+void expectSilentDifference (PairRunner& runner, int longestDelay, int blocks)
+{
+    runner.harness.getPost().parameters.outMixMode = OutDifference;
+    runner.run (longestDelay + 2 * runner.harness.getOptions().blockSize, 0.1f);
+    for (int block = 0; block < blocks; ++block)
+    {
+        runner.block (0.1f);
+        for (const auto& channel : runner.output)
+            for (auto sample : channel)
+                ASSERT_EQ (sample, 0.0f);
+    }
 }
 
 class LatencyMeasurement : public testing::TestWithParam<MeasurementCase>
@@ -49,15 +64,7 @@ TEST_P (LatencyMeasurement, FindsTheChainsDelayExactlyAndNullsTheDifference)
     EXPECT_EQ (post.delayLine.getDelay(), delay);
 
     // With the bypassed signal aligned, the difference of a delay-only chain is exactly silent.
-    post.parameters.outMixMode = OutDifference;
-    runner.run (delay + 2 * blockSize, 0.1f);
-    for (int block = 0; block < 8; ++block)
-    {
-        runner.block (0.1f);
-        for (const auto& channel : runner.output)
-            for (auto sample : channel)
-                ASSERT_EQ (sample, 0.0f);
-    }
+    expectSilentDifference (runner, delay, 8);
 }
 
 INSTANTIATE_TEST_SUITE_P (Chains, LatencyMeasurement,
@@ -114,6 +121,65 @@ TEST_P (ChannelLatencies, EachChannelNullsByItsOwnLatency)
 
 INSTANTIATE_TEST_SUITE_P (Chains, ChannelLatencies,
                           testing::Values (std::pair { 0, 300 }, std::pair { 1000, 700 }, std::pair { 12345, 40000 }));
+
+// Latencies beyond the rough range, up to the 10 s the delay line applies: the burst plays on
+// and a long search finds them exactly; just beyond 10 s the measurement says so and changes
+// nothing.
+struct LongCase
+{
+    const char* name;
+    double sampleRate;
+    double seconds;
+    bool measurable;
+};
+
+class LongLatency : public testing::TestWithParam<LongCase>
+{
+};
+
+TEST_P (LongLatency, IsMeasuredExactlyUpToTenSecondsAndRefusedBeyond)
+{
+    const auto c = GetParam();
+    constexpr int blockSize = 512;
+    const auto delay = (int) std::lround (c.seconds * c.sampleRate);
+    PairRunner runner ({ c.sampleRate, blockSize, 2, 0 });
+    ChainFixtures::DelayChain chain (delay, 2);
+    runner.harness.setChain ([&chain] (juce::AudioBuffer<float>& b) { chain (b); });
+    ASSERT_TRUE (runner.start());
+
+    auto& post = runner.harness.getPost();
+    post.useTypedLatency (123);
+    runner.harness.pressLatencyCorrection();
+    int frames = 0;
+    for (; frames < 20 * (int) c.sampleRate && runner.harness.isMeasuring(); frames += blockSize)
+        runner.block (0.1f);
+
+    EXPECT_LE (frames, (TavlinAudioProcessor::longMeasurementSeconds + 0.1) * c.sampleRate);
+    LatencyResult result;
+    ASSERT_TRUE (post.latencyResult.tryRead (result));
+
+    if (! c.measurable)
+    {
+        EXPECT_EQ (result.outcome, LatencyResult::outOfRange);
+        EXPECT_EQ (post.parameters.usedLatency, 123) << "a refused measurement keeps the latency in use";
+        return;
+    }
+
+    EXPECT_EQ (result.outcome, LatencyResult::measured);
+    EXPECT_EQ (post.parameters.usedLatency, delay);
+    EXPECT_EQ (post.parameters.usedLatencyRight, delay);
+    EXPECT_LE (runner.harness.getPre().measurementCountdown.load(), 0) << "the burst ends with the measurement";
+
+    expectSilentDifference (runner, delay, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P (Delays, LongLatency,
+                          testing::Values (LongCase { "oneAndAHalfSeconds48k", 48000.0, 1.5, true },
+                                           LongCase { "fourSeconds96k", 96000.0, 4.2, true },
+                                           LongCase { "justUnderTenSeconds48k", 48000.0, 9.99, true },
+                                           LongCase { "tenSeconds96k", 96000.0, 10.0, true },
+                                           LongCase { "justBeyondTenSeconds48k", 48000.0, 10.05, false }),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (LatencyMeasurement, AGainInTheChainLeavesExactlyItsResidual)
 {

@@ -57,7 +57,8 @@ struct PairRunner
     void measureLatency (float peak = 0.0f)
     {
         harness.pressLatencyCorrection();
-        run (harness.measurementLengthFrames() + harness.getOptions().blockSize, peak);
+        for (int guard = 0; guard < 100000 && harness.isMeasuring(); ++guard)
+            block (peak);
     }
 
     PairHarness harness;

@@ -319,7 +319,8 @@ INSTANTIATE_TEST_SUITE_P (Offsets, FineOffsetOutsideTheHistory,
 TEST_F (FineModeEstimator, OffsetOneHistoryLengthAwayWrapsOntoTheSameWindow)
 {
     const DelayedPair signal (Material::whiteNoise, 44100.0, 100, length, 9);
-    const auto historyLength = estimator.getHistoryLength();
+    // The bypassed signal's history is the one the fine offset reaches back into.
+    const auto historyLength = estimator.getBypassedHistoryLength();
 
     estimator.swtichToFineMode (historyLength);
     feedRange (estimator, signal.processed, signal.bypassed, 0, length);

@@ -1,10 +1,12 @@
 #include "ChainToolRunner.h"
 #include "SoloPlugin.h"
 
+#include "Core/PluginProcessor.h"
 #include "Measurement/LatencyEstimator.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -66,15 +68,25 @@ double phaseDistance (double a, double b)
     return std::abs (std::remainder (a - b, 360.0));
 }
 
+using Settings = std::vector<std::pair<juce::String, juce::String>>;
+
+/** A plug-in after the one under test: a plain delay, whose lag adds to the chain's. */
+struct Stage
+{
+    const char* uri;
+    Settings settings;
+};
+
 struct TruthCase
 {
     const char* name;
     const char* uri;
-    std::vector<std::pair<juce::String, juce::String>> settings;
+    Settings settings;
     double sampleRate = 48000.0;
     int channels = 2;
     int delayFromRangeEdge = notAtTheRangeEdge; // nodelay's delay, relative to the largest measurable lag
     bool delaysOnly = false;                     // each channel's difference must null exactly
+    std::vector<Stage> delays;                   // further delays, where one plug-in does not reach
 };
 
 class MeasurementTruth : public testing::TestWithParam<TruthCase>
@@ -89,15 +101,42 @@ TEST_P (MeasurementTruth, AgreesWithThePluginHostedAloneOnEveryRun)
     if (atTheEdge)
         c.settings.push_back ({ "delay", juce::String (largest + c.delayFromRangeEdge) });
 
-    const auto solo = soloImpulseResponse (c.uri, c.settings, c.sampleRate, atTheEdge ? 65536 : 16384);
+    // Long enough for the delay the plug-in is set to.
+    const auto lengthFor = [] (const Settings& settings, int least)
+    {
+        for (const auto& [symbol, value] : settings)
+            if (symbol == "delay")
+                return std::max (least, value.getIntValue() + 4096);
+        return least;
+    };
+    const auto solo = soloImpulseResponse (c.uri, c.settings, c.sampleRate, lengthFor (c.settings, atTheEdge ? 65536 : 16384));
     ASSERT_FALSE (solo.samples.empty());
-    const auto left = locate (solo.samples);
-    const auto right = solo.right.empty() ? left : locate (solo.right);
-    const auto inRange = left.lag <= largest && right.lag <= largest;
+    auto left = locate (solo.samples);
+    auto right = solo.right.empty() ? left : locate (solo.right);
 
-    juce::StringArray arguments { "--plugin", c.uri };
-    for (const auto& [symbol, value] : c.settings)
-        arguments.addArray ({ "--set", symbol + "=" + value });
+    // A chain of delays: each one's lag from the plug-in hosted alone, summed.
+    for (const auto& stage : c.delays)
+    {
+        const auto alone = soloImpulseResponse (stage.uri, stage.settings, c.sampleRate, lengthFor (stage.settings, 4096));
+        ASSERT_FALSE (alone.samples.empty());
+        const auto lag = locate (alone.samples).lag;
+        left.lag += lag;
+        right.lag += alone.right.empty() ? lag : locate (alone.right).lag;
+    }
+
+    const auto applicable = TavlinAudioProcessor::maxAppliedLatency (c.sampleRate);
+    const auto inRange = left.lag <= applicable && right.lag <= applicable;
+
+    juce::StringArray arguments;
+    const auto addPlugin = [&arguments] (const char* uri, const Settings& settings)
+    {
+        arguments.addArray ({ "--plugin", uri });
+        for (const auto& [symbol, value] : settings)
+            arguments.addArray ({ "--set", symbol + "=" + value });
+    };
+    addPlugin (c.uri, c.settings);
+    for (const auto& stage : c.delays)
+        addPlugin (stage.uri, stage.settings);
     arguments.addArray ({ "--rate", juce::String (c.sampleRate, 0), "--channels", juce::String (c.channels), "--duration", "0.5", "--json" });
 
     juce::String firstLatency;
@@ -152,7 +191,7 @@ TEST_P (MeasurementTruth, AgreesWithThePluginHostedAloneOnEveryRun)
     }
 }
 
-using Settings = std::vector<std::pair<juce::String, juce::String>>;
+constexpr const char* megaDelay = "http://gareus.org/oss/lv2/nodelay#mega";
 
 INSTANTIATE_TEST_SUITE_P (
     RealPlugins, MeasurementTruth,
@@ -171,9 +210,15 @@ INSTANTIATE_TEST_SUITE_P (
         TruthCase { "rotateRightOnlyMinus90", "http://gareus.org/oss/lv2/phaserotate#stereo", Settings { { "angleR", "-90" } } },
         TruthCase { "saturator", "urn:zamaudio:ZamAutoSat", Settings {}, 48000.0, 1 },
         TruthCase { "tubeDriven", "urn:zamaudio:ZamTube", Settings { { "tubedrive", "8" } }, 44100.0, 1 },
-        TruthCase { "justInsideTheRange48k", nodelay, Settings {}, 48000.0, 2, -100 },
-        TruthCase { "justBeyondTheRange48k", nodelay, Settings {}, 48000.0, 2, 300 },
-        TruthCase { "justInsideTheRange44k", nodelay, Settings {}, 44100.0, 2, -100 },
-        TruthCase { "justBeyondTheRange44k", nodelay, Settings {}, 44100.0, 2, 300 }),
+        TruthCase { "justInsideTheRoughRange48k", nodelay, Settings {}, 48000.0, 2, -100 },
+        TruthCase { "justBeyondTheRoughRange48k", nodelay, Settings {}, 48000.0, 2, 300 },
+        TruthCase { "justInsideTheRoughRange44k", nodelay, Settings {}, 44100.0, 2, -100 },
+        TruthCase { "justBeyondTheRoughRange44k", nodelay, Settings {}, 44100.0, 2, 300 },
+        TruthCase { "nineSeconds48k", megaDelay, Settings { { "delay", "240000" } }, 48000.0, 2, notAtTheRangeEdge, true,
+                    { Stage { nodelay, Settings { { "delay", "192000" } } } } },
+        TruthCase { "justUnderTenSeconds48k", megaDelay, Settings { { "delay", "240000" } }, 48000.0, 2, notAtTheRangeEdge, true,
+                    { Stage { megaDelay, Settings { { "delay", "239900" } } } } },
+        TruthCase { "justBeyondTenSeconds48k", megaDelay, Settings { { "delay", "240000" } }, 48000.0, 2, notAtTheRangeEdge, false,
+                    { Stage { megaDelay, Settings { { "delay", "240000" } } }, Stage { nodelay, Settings { { "delay", "300" } } } } }),
     [] (const auto& info) { return std::string (info.param.name); });
 } // namespace

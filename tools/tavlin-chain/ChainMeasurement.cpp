@@ -113,7 +113,8 @@ double realtimeFactor (double audioSeconds, int64_t workTicks)
 }
 
 constexpr double settleSeconds = 0.5;
-constexpr double measurementSeconds = 4.2;
+constexpr double measurementSeconds = 4.2; // without a long search
+constexpr double measurementStepSeconds = 0.05;
 constexpr double gainMatchSeconds = 3.2;
 } // namespace
 
@@ -142,7 +143,8 @@ ChainReport measureChain (PluginChain& chain, InputSignal& input, const ChainOpt
     // Let the chain settle and deliver its latency reports before the measurement.
     session.run (settleSeconds, "settling");
     harness.pressLatencyCorrection();
-    session.run (measurementSeconds, "latency correction");
+    while (harness.isMeasuring())
+        session.run (measurementStepSeconds, "latency correction");
     report.takeLatency (post);
     report.reportedLatency = chain.getReportedLatency();
 

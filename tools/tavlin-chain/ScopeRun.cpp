@@ -225,7 +225,8 @@ ScopeReport runScopeAnalysis (PluginChain& chain, InputSignal& input, const Chai
     session.run (0.5);
     harness.pressLatencyCorrection();
     progress.update (0.05, "latency correction");
-    session.run (4.2);
+    while (harness.isMeasuring())
+        session.run (0.05);
     report.takeLatency (harness.getPost());
     report.requireMeasured();
     report.reportedLatency = chain.getReportedLatency();

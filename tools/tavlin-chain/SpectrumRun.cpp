@@ -111,7 +111,8 @@ int runSpectrumAnalysis (PluginChain& chain, InputSignal& input, const ChainOpti
 
     session.run (settleSeconds, "settling");
     harness.pressLatencyCorrection();
-    session.run (measurementSeconds, "latency correction");
+    while (harness.isMeasuring())
+        session.run (0.05, "latency correction");
     report.takeLatency (post);
     report.requireMeasured();
     session.run (juce::jlimit (0.0, TavlinAudioProcessor::maxLatencySeconds, report.measuredLatency / options.sampleRate) + 0.1,

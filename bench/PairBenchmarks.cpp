@@ -163,7 +163,12 @@ void pairMeasuringWorstBlock (benchmark::State& state)
     std::sort (shares.begin(), shares.end());
     state.counters["worst_share"] = shares.back();
     state.counters["p999_share"] = shares[(size_t) ((double) (shares.size() - 1) * 0.999)];
-    state.counters["worst_of_fastest_share"] = *std::max_element (fastest.begin(), fastest.end());
+    // Blocks after the shortest measurement ended were not timed in every repeat.
+    double worstOfFastest = 0.0;
+    for (auto share : fastest)
+        if (share < 1.0e9)
+            worstOfFastest = std::max (worstOfFastest, share);
+    state.counters["worst_of_fastest_share"] = worstOfFastest;
 }
 } // namespace
 

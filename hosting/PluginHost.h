@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChainOptions.h"
+#include "PluginSpec.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChainOptions.h"
+#include "PluginSpec.h"
 #include "PluginHost.h"
 
 #include <memory>

@@ -141,6 +141,12 @@ void PluginStage::process (juce::AudioBuffer<float>& block)
     }
 }
 
+void PluginStage::setRealtime (bool realtime)
+{
+    for (auto& instance : instances)
+        instance->setNonRealtime (! realtime);
+}
+
 int PluginStage::getReportedLatency() const
 {
     return instances.front()->getLatencySamples();

@@ -42,6 +42,15 @@ public:
     juce::String describe() const;
     juce::AudioPluginInstance& getInstance() { return *instances.front(); }
 
+    /** A mono plug-in on two channels runs as two instances; settings go to each. */
+    int getNumInstances() const { return (int) instances.size(); }
+    juce::AudioPluginInstance& getInstance (int index) { return *instances[(size_t) index]; }
+
+    /** Tells the plug-ins whether they run in real time (they are loaded for offline use). */
+    void setRealtime (bool realtime);
+
+    const juce::String& getIdentifier() const { return identifier; }
+
 private:
     juce::String identifier;
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;

@@ -3,11 +3,13 @@
 //
 //   tavlin-host --plugin <Tavlin.vst3 bundle or a file in it | LV2 URI> --shots <folder> [--delay 1000] [--lv2-path <folders>]
 //               [--cpu-seconds N]
+//   tavlin-host --standalone <Tavlin program> --chain-tool <tavlin-chain> --shots <folder>
 //
 // Exit code 0 when every check passed; one line per check on standard output. With
 // --cpu-seconds the tool pairs the windows and states the process's CPU use over N seconds
 // with the analyzer area closed and in each analysis mode, instead of the checks.
 #include "HostedChain.h"
+#include "StandaloneScenario.h"
 #include "WindowScenario.h"
 #include "XScreen.h"
 
@@ -27,6 +29,22 @@ int main (int argc, char** argv)
         const auto i = args.indexOf (name);
         return i >= 0 && i + 1 < args.size() ? args[i + 1] : fallback;
     };
+
+    // The Standalone program driven as a separate process.
+    if (args.contains ("--standalone"))
+    {
+        try
+        {
+            StandaloneScenario scenario (juce::File (option ("--standalone", {})), juce::File (option ("--chain-tool", {})),
+                                         juce::File (option ("--shots", {})));
+            return scenario.run() ? 0 : 1;
+        }
+        catch (const std::exception& e)
+        {
+            std::cerr << "tavlin-host: " << e.what() << "\n";
+            return 3;
+        }
+    }
 
     auto plugin = option ("--plugin", {});
 

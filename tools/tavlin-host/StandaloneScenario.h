@@ -1,0 +1,59 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <map>
+
+/** The Standalone program as a user meets it on a machine without an audio device: started as
+    a process of its own, driven with real pointer and key events (xdotool), read back through
+    the report file it writes on request (--report) and through pictures of the screen.
+
+    Adds x42 "No Delay Line" from the searchable list, types its delay into the parameter
+    editor, corrects the latency and listens to the difference; replaces it by x42-eq with a
+    +12 dB bell at 1 kHz and compares the Frequency Response display at 1 kHz with
+    tavlin-chain's; then quits and starts again with the setup it left. */
+class StandaloneScenario
+{
+public:
+    StandaloneScenario (const juce::File& program, const juce::File& chainTool, const juce::File& shots);
+    ~StandaloneScenario();
+
+    bool run();
+
+private:
+    struct Report
+    {
+        std::map<juce::String, juce::String> values;
+        std::map<juce::String, juce::Point<int>> controls; // "kind|window|name"
+        std::map<juce::String, juce::String> fieldTexts;   // "window|name"
+        std::map<juce::String, juce::Rectangle<int>> windows;
+        juce::String value (const juce::String& key) const;
+    };
+
+    void start (const juce::StringArray& extraArguments);
+    void quit();
+    Report read() const;
+    bool waitUntil (double seconds, const std::function<bool (const Report&)>& condition);
+    void check (bool ok, const juce::String& what);
+
+    /** The screen position of a control whose window title starts with `window` and whose
+        name contains `name` (any case); throws when there is none. */
+    juce::Point<int> control (const juce::String& kind, const juce::String& window, const juce::String& name);
+    juce::Rectangle<int> windowBounds (const juce::String& titleStart);
+    /** Types into a field of a window: click, select all, type, Return. */
+    void typeInto (const juce::String& window, const juce::String& field, const juce::String& text);
+    void addPlugin (const juce::String& name);
+    void pressLatencyCorrection (int expected);
+    /** A point of the post window given in its unscaled units. */
+    juce::Point<int> inPost (juce::Point<float> unscaled);
+    void chooseScale (int percent);
+    void shootMain (const juce::String& name);
+    double chainToolResponseAt1k();
+    double responseAt1k (const Report&) const;
+
+    juce::File program, chainTool, shots, home, reportFile, noise;
+    juce::ChildProcess app;
+    float scale = 1.0f;
+    bool allPassed = true;
+};

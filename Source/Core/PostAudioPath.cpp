@@ -169,6 +169,17 @@ void TavlinAudioProcessor::runLatencyMeasurement (const juce::AudioBuffer<float>
             genericSignalling[group].fetch_or (signal);
     };
 
+    // The pre plays its burst on when a channel is not sure of its result.
+    const auto extendBurstUnlessSure = [&] (float (LatencyEstimator::*confidence)() const noexcept)
+    {
+        for (int e = 0; e < numEstimators; ++e)
+            if ((estimators[e]->*confidence)() < minimumConfidence)
+                measurementPhase.burstExtended = true;
+
+        if (measurementPhase.burstExtended)
+            signalBurst (SignalMeasureBurstLonger);
+    };
+
     if (countdown > 0)
     {
         const auto elapsed = measurementElapsed;
@@ -201,17 +212,20 @@ void TavlinAudioProcessor::runLatencyMeasurement (const juce::AudioBuffer<float>
                 {
                     // A rough result that is not sure may mean a latency beyond the rough range:
                     // the burst goes on, in case a long search has to follow the fine mode.
-                    for (int e = 0; e < numEstimators; ++e)
-                        if (estimators[e]->getNeighbourhoodConfidence() < minimumConfidence)
-                            measurementPhase.burstExtended = true;
-
-                    if (measurementPhase.burstExtended)
-                        signalBurst (SignalMeasureBurstLonger);
+                    extendBurstUnlessSure (&LatencyEstimator::getNeighbourhoodConfidence);
 
                     latencyEstimator.swtichToFineMode (mostLikely);
                     latencyEstimatorRight.swtichToFineMode (latencyEstimatorRight.getMostLikelyLatency());
                     measurementPhase.fineSeen = true;
                     parameters.usedRoughLatencyOffset = mostLikely;
+                }
+                else if (! measurementPhase.burstExtended && elapsed >= 3.5 * sampleRate)
+                {
+                    // A sure rough result can still be wrong: a chain's start-up transient
+                    // crossing the rough windows matches the burst by chance at one lag for
+                    // as long as it stays in them. When half the fine second does not confirm
+                    // it, the burst goes on too.
+                    extendBurstUnlessSure (&LatencyEstimator::getConfidence);
                 }
             }
             else

@@ -216,6 +216,10 @@ INSTANTIATE_TEST_SUITE_P (
         TruthCase { "justBeyondTheRoughRange44k", nodelay, Settings {}, 44100.0, 2, 300 },
         TruthCase { "nineSeconds48k", megaDelay, Settings { { "delay", "240000" } }, 48000.0, 2, notAtTheRangeEdge, true,
                     { Stage { nodelay, Settings { { "delay", "192000" } } } } },
+        // The first plug-in's start-up transient reaches the pair through the second one while
+        // the rough mode looks: a chance match there must not hide the true lag.
+        TruthCase { "fourSecondsBehindATransient96k", megaDelay, Settings { { "delay", "240000" } }, 96000.0, 2, notAtTheRangeEdge,
+                    true, { Stage { megaDelay, Settings { { "delay", "163200" } } } } },
         TruthCase { "justUnderTenSeconds48k", megaDelay, Settings { { "delay", "240000" } }, 48000.0, 2, notAtTheRangeEdge, true,
                     { Stage { megaDelay, Settings { { "delay", "239900" } } } } },
         TruthCase { "justBeyondTenSeconds48k", megaDelay, Settings { { "delay", "240000" } }, 48000.0, 2, notAtTheRangeEdge, false,

@@ -23,6 +23,8 @@ packages=(
   clang libclang-rt-dev
   # the real-window test: a virtual X display, pointer events, Mesa software GL
   xvfb xauth xdotool libgl1-mesa-dri
+  # the display cost comparison: peer analysers' own windows in an LV2 host on a dummy JACK server
+  jalv jackd2
   # packaging: the manual page writer, the package's dependencies (dpkg-shlibdeps), and the
   # install tests' checks of the manual page and the desktop entry
   python3 dpkg-dev groff-base desktop-file-utils

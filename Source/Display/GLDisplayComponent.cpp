@@ -68,6 +68,7 @@ void GLDisplayComponent::newOpenGLContextCreated()
     const auto name = juce::String (renderer != nullptr ? renderer : "").toLowerCase();
     const auto software = name.contains ("llvmpipe") || name.contains ("softpipe") || name.contains ("software");
     minFramePeriod = std::chrono::milliseconds (software ? 50 : 16);
+    blitter = std::make_unique<Blitter> (openGLContext);
 }
 
 void GLDisplayComponent::renderOpenGL()
@@ -75,19 +76,113 @@ void GLDisplayComponent::renderOpenGL()
     std::this_thread::sleep_until (earliestNextFrame);
     earliestNextFrame = std::chrono::steady_clock::now() + minFramePeriod;
 
-    juce::OpenGLHelpers::clear (juce::Colours::black);
     const auto rs = (float) openGLContext.getRenderingScale();
     const auto bounds = getDrawnBounds();
     const auto width = juce::roundToInt (rs * (double) bounds.getWidth());
     const auto height = juce::roundToInt (rs * (double) bounds.getHeight());
-    {
-        std::unique_ptr<juce::LowLevelGraphicsContext> context (juce::createOpenGLGraphicsContext (openGLContext, width, height));
-        if (context == nullptr)
-            return;
+    if (width <= 0 || height <= 0 || blitter == nullptr)
+        return;
 
-        juce::Graphics g (*context);
+    // The frame is drawn on the processor into an image, which goes to the screen as one
+    // texture on one quad. The framework's OpenGL renderer turns every path, glyph and image
+    // into many small quads with blending, which cost far more, above all where OpenGL is
+    // itself software (llvmpipe); an unblended quad sampling texels one to one takes that
+    // renderer's fast copy path. The picture is then exactly that of renderToImage().
+    if (frameImage.getWidth() != width || frameImage.getHeight() != height)
+        frameImage = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (frameImage);
         paintFrame (g, rs);
     }
+    blitter->show (frameImage);
     frameRendered (width, height);
     renderedFrames.fetch_add (1);
+}
+
+void GLDisplayComponent::openGLContextClosing()
+{
+    blitter.reset();
+}
+
+//==============================================================================
+GLDisplayComponent::Blitter::Blitter (juce::OpenGLContext& context) : program (context)
+{
+    using namespace juce::gl;
+    const auto vertex = juce::OpenGLHelpers::translateVertexShaderToV3 (
+        "attribute vec2 position;\n"
+        "varying vec2 texel;\n"
+        "void main()\n"
+        "{\n"
+        "    texel = vec2 (0.5 * (position.x + 1.0), 0.5 * (1.0 - position.y));\n"
+        "    gl_Position = vec4 (position, 0.0, 1.0);\n"
+        "}\n");
+    const auto fragment = juce::OpenGLHelpers::translateFragmentShaderToV3 (
+        "varying vec2 texel;\n"
+        "uniform sampler2D image;\n"
+        "void main()\n"
+        "{\n"
+        "    gl_FragColor = texture2D (image, texel);\n"
+        "}\n");
+    linked = program.addVertexShader (vertex) && program.addFragmentShader (fragment) && program.link();
+
+    glGenTextures (1, &texture);
+    glBindTexture (GL_TEXTURE_2D, texture);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture (GL_TEXTURE_2D, 0);
+
+    const GLfloat corners[] = { -1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f };
+    glGenBuffers (1, &vertices);
+    glBindBuffer (GL_ARRAY_BUFFER, vertices);
+    glBufferData (GL_ARRAY_BUFFER, sizeof (corners), corners, GL_STATIC_DRAW);
+    glBindBuffer (GL_ARRAY_BUFFER, 0);
+}
+
+GLDisplayComponent::Blitter::~Blitter()
+{
+    using namespace juce::gl;
+    glDeleteBuffers (1, &vertices);
+    glDeleteTextures (1, &texture);
+}
+
+void GLDisplayComponent::Blitter::show (const juce::Image& image)
+{
+    using namespace juce::gl;
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+
+    glActiveTexture (GL_TEXTURE0);
+    glBindTexture (GL_TEXTURE_2D, texture);
+    glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei (GL_UNPACK_ROW_LENGTH, pixels.lineStride / pixels.pixelStride);
+    // The image's pixels lie in memory as B, G, R, A; the background is opaque black, so their
+    // premultiplied values are the colours themselves.
+    if (image.getWidth() != textureWidth || image.getHeight() != textureHeight)
+    {
+        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, image.getWidth(), image.getHeight(), 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, pixels.data);
+        textureWidth = image.getWidth();
+        textureHeight = image.getHeight();
+    }
+    else
+    {
+        glTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, textureWidth, textureHeight, GL_BGRA_EXT, GL_UNSIGNED_BYTE, pixels.data);
+    }
+    glPixelStorei (GL_UNPACK_ROW_LENGTH, 0);
+
+    if (! linked)
+        return;
+
+    glDisable (GL_BLEND);
+    program.use();
+    glUniform1i (glGetUniformLocation (program.getProgramID(), "image"), 0);
+    const auto position = (GLuint) glGetAttribLocation (program.getProgramID(), "position");
+    glBindBuffer (GL_ARRAY_BUFFER, vertices);
+    glVertexAttribPointer (position, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray (position);
+    glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
+    glDisableVertexAttribArray (position);
+    glBindBuffer (GL_ARRAY_BUFFER, 0);
+    glBindTexture (GL_TEXTURE_2D, 0);
+    glUseProgram (0);
 }

@@ -66,12 +66,29 @@ protected:
 private:
     void newOpenGLContextCreated() override;
     void renderOpenGL() override;
-    void openGLContextClosing() override {}
+    void openGLContextClosing() override;
     void updateAttachment();
 
     // Render thread only.
     std::chrono::steady_clock::time_point earliestNextFrame {};
     std::chrono::milliseconds minFramePeriod { 16 };
+    juce::Image frameImage;
+
+    /** Shows an image on the whole target through one texture; render thread, context active. */
+    class Blitter
+    {
+    public:
+        explicit Blitter (juce::OpenGLContext&);
+        ~Blitter();
+        void show (const juce::Image&);
+
+    private:
+        juce::OpenGLShaderProgram program;
+        bool linked = false;
+        GLuint texture = 0, vertices = 0;
+        int textureWidth = 0, textureHeight = 0;
+    };
+    std::unique_ptr<Blitter> blitter;
 
     std::atomic<int> ownScalePercent { 100 };
     std::atomic<float> zoom { 1.0f };

@@ -2,12 +2,13 @@
 // X display, drives them with real pointer events and checks what a user would check.
 //
 //   tavlin-host --plugin <Tavlin.vst3 bundle or a file in it | LV2 URI> --shots <folder> [--delay 1000] [--lv2-path <folders>]
-//               [--cpu-seconds N]
+//               [--cpu-seconds N [--cpu-rounds R]]
 //   tavlin-host --standalone <Tavlin program> --chain-tool <tavlin-chain> --shots <folder>
 //
 // Exit code 0 when every check passed; one line per check on standard output. With
 // --cpu-seconds the tool pairs the windows and states the process's CPU use over N seconds
-// with the analyzer area closed and in each analysis mode, instead of the checks.
+// with the analyzer area closed and in each analysis mode at 100 % and 200 %, R times (default
+// 1) with their median, instead of the checks.
 #include "HostedChain.h"
 #include "StandaloneScenario.h"
 #include "WindowScenario.h"
@@ -58,7 +59,7 @@ int main (int argc, char** argv)
     if (plugin.isEmpty() || shots.isEmpty())
     {
         std::cerr << "usage: tavlin-host --plugin <Tavlin.vst3 | LV2 URI> --shots <folder> [--delay N] [--lv2-path DIRS]"
-                     " [--cpu-seconds N]\n";
+                     " [--cpu-seconds N [--cpu-rounds R]]\n";
         return 2;
     }
 
@@ -68,7 +69,7 @@ int main (int argc, char** argv)
                                  juce::FileSearchPath (option ("--lv2-path", {})), juce::File (shots));
         const auto cpuSeconds = option ("--cpu-seconds", "0").getDoubleValue();
         scenario.withAnalyzer = ! args.contains ("--no-analyzer");
-        return (cpuSeconds > 0.0 ? scenario.measureCpu (cpuSeconds) : scenario.run()) ? 0 : 1;
+        return (cpuSeconds > 0.0 ? scenario.measureCpu (cpuSeconds, option ("--cpu-rounds", "1").getIntValue()) : scenario.run()) ? 0 : 1;
     }
     catch (const std::exception& e)
     {

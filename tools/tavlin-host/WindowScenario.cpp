@@ -4,6 +4,7 @@
 #include "CpuUsage.h"
 #include "OrloComponents/Palette.h"
 
+#include <algorithm>
 #include <iostream>
 #include <set>
 
@@ -26,6 +27,7 @@ juce::Point<float> modeCell (int mode)
 }
 
 const char* const modeNames[] = { "spectrum", "oscilloscope", "frequency-response", "dynamics-test" };
+const char* const modeTitles[] = { "Spectrum", "Oscilloscope", "Frequency Response", "Dynamics Test" };
 
 // The displays' areas in the post window with the analyzer area open: the spectrum display
 // fills it, the oscilloscope leaves the right 120 to its panel.
@@ -177,6 +179,18 @@ void WindowScenario::chooseScale (Which w, int percent)
     XScreen::click (topLeft + juce::Point<int> (20, 2 + 22 * index + 11));
 }
 
+void WindowScenario::zoomBoth (int percent)
+{
+    for (const auto w : { preWindow, postWindow })
+    {
+        const auto width = (w == preWindow ? 180 : 900) * percent / 100;
+        act ([this, w, percent] { chooseScale (w, percent); }, [this, w, width] { return windows[w]->getWidth() == width; },
+             [this, w, percent] { return juce::String (w == preWindow ? "pre" : "post") + " window at " + juce::String (percent)
+                                         + " %: " + juce::String (windows[w]->getWidth()) + " wide"; });
+        scale[w] = (float) percent / 100.0f;
+    }
+}
+
 bool WindowScenario::badgeShowsConnected (Which w)
 {
     const auto pixel = windows[w]->capture().getPixelAt ((int) (badge.x * scale[w]), (int) (badge.y * scale[w]));
@@ -314,7 +328,7 @@ void WindowScenario::openAnalyzerArea()
          [] { return "analyzer area opened: post window 900 wide"; });
 }
 
-bool WindowScenario::measureCpu (double seconds)
+bool WindowScenario::measureCpu (double seconds, int rounds)
 {
     chain.start();
     openWindows();
@@ -323,23 +337,42 @@ bool WindowScenario::measureCpu (double seconds)
     if (! allPassed)
         return false;
 
-    const auto measure = [this, seconds] (const juce::String& what)
+    // One line a round, then a "row" line with the median, which scripts/display-cpu.sh reads.
+    const auto measure = [this, seconds, rounds] (const juce::String& what)
     {
         pump (1000); // contexts attached, workers past their first pass
-        const CpuUsage usage;
-        pump ((int) (seconds * 1000.0));
-        std::cout << "cpu   " << what << ": " << CpuUsage::describe (usage.since()) << std::endl;
+        std::vector<double> shares;
+        for (int round = 0; round < juce::jmax (1, rounds); ++round)
+        {
+            const CpuUsage usage;
+            pump ((int) (seconds * 1000.0));
+            const auto figures = usage.since();
+            shares.push_back (100.0 * figures.process / juce::jmax (1.0e-9, figures.seconds));
+            std::cout << "cpu   " << what << ": " << CpuUsage::describe (figures) << std::endl;
+        }
+        std::sort (shares.begin(), shares.end());
+        const auto median = shares.size() % 2 == 1 ? shares[shares.size() / 2]
+                                                   : (shares[shares.size() / 2 - 1] + shares[shares.size() / 2]) / 2.0;
+        const auto& post = *windows[postWindow];
+        std::cout << "row   " << what << " | " << post.getWidth() << "x" << post.getHeight() << " | "
+                  << juce::String (median, 1) << std::endl;
     };
 
-    measure ("both windows open, analyzer area closed");
+    measure ("Tavlin, both windows, analyzer area closed, 100 %");
     openAnalyzerArea();
 
-    for (int mode = 0; mode < 4; ++mode)
+    for (const auto percent : { 100, 200 })
     {
-        act ([this, mode] { clickAt (postWindow, modeCell (mode)); },
-             [this, mode] { return setting (postWindow, "analysisMode") == mode; },
-             [mode] { return juce::String ("mode ") + modeNames[mode]; });
-        measure (modeNames[mode]);
+        if (percent != 100)
+            zoomBoth (percent);
+
+        for (int mode = 0; mode < 4; ++mode)
+        {
+            act ([this, mode] { clickAt (postWindow, modeCell (mode)); },
+                 [this, mode] { return setting (postWindow, "analysisMode") == mode; },
+                 [mode] { return juce::String ("mode ") + modeNames[mode]; });
+            measure ("Tavlin post, " + juce::String (modeTitles[mode]) + ", " + juce::String (percent) + " %");
+        }
     }
 
     return allPassed;
@@ -393,16 +426,7 @@ void WindowScenario::analyzerSteps()
     for (const auto percent : { 100, 200 })
     {
         if (percent != 100)
-        {
-            for (const auto w : { preWindow, postWindow })
-            {
-                const auto width = (w == preWindow ? 180 : 900) * percent / 100;
-                act ([this, w, percent] { chooseScale (w, percent); }, [this, w, width] { return windows[w]->getWidth() == width; },
-                        [this, w, percent] { return juce::String (w == preWindow ? "pre" : "post") + " window at " + juce::String (percent)
-                                                    + " %: " + juce::String (windows[w]->getWidth()) + " wide"; });
-                scale[w] = (float) percent / 100.0f;
-            }
-        }
+            zoomBoth (percent);
 
         pump (300);
         shoot (preWindow, "pre-" + juce::String (percent));

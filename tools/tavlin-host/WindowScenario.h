@@ -17,9 +17,10 @@ public:
     /** Whether run() also opens the analyzer area and checks the displays in every mode. */
     bool withAnalyzer = true;
 
-    /** Pairs the windows, then states the process's CPU use over `seconds` with the analyzer
-        area closed and in each analysis mode. False when the pairing failed. */
-    bool measureCpu (double seconds);
+    /** Pairs the windows, then states the process's CPU use over `seconds`, `rounds` times,
+        with the analyzer area closed and in each analysis mode at 100 % and 200 %, and the
+        median of the rounds. False when the pairing failed. */
+    bool measureCpu (double seconds, int rounds);
 
 private:
     enum Which
@@ -43,6 +44,8 @@ private:
     void clickAt (Which, juce::Point<float> unscaled, int button = 1);
     void chooseGroup (Which, int group);
     void chooseScale (Which, int percent);
+    /** Sets both windows to the zoom and waits until they have its width. */
+    void zoomBoth (int percent);
     int setting (Which, const char* name);
     bool badgeShowsConnected (Which);
     bool waitUntil (double seconds, const std::function<bool()>& condition);

@@ -7,3 +7,7 @@
     base64 "StateString" property of the plug-in's saved state. Throws ChainError (plugin)
     when the instance is of another format or its LV2 state has no Tavlin state string. */
 void restoreTavlinState (juce::AudioPluginInstance&, const juce::String& document);
+
+/** The Tavlin state document a hosted instance holds, unwrapped from its format's state the
+    way restoreTavlinState wraps it; empty when there is none. */
+juce::String readTavlinState (juce::AudioPluginInstance&);

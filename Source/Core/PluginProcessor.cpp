@@ -204,6 +204,8 @@ void TavlinAudioProcessor::setStateInformation (const void* data, int sizeInByte
         return;
 
     parameters.deserialize (child);
+    if (! parameters.isPre && child->getBoolAttribute ("measureLatency"))
+        restoredMeasurementRequest.store (true);
     latestMostLikelyLatency.store (parameters.usedLatency, std::memory_order_relaxed);
     latestAverageLatency.store (parameters.usedLatency, std::memory_order_relaxed);
 

@@ -157,6 +157,11 @@ public:
     std::atomic<float> inputRms { 0.0f };
     ChirpGenerator chirpGenerator { 44100.0f, 44100, 1000.0f, 2000.0f };
     std::atomic<bool> startMeasurementRequest { false };
+    /** A restored post document asked for "Latency Correction" (attribute measureLatency="1",
+        never written back): hosts and batch tools without the window press it this way. The
+        post's audio thread presses it once it holds its slot, so the pre can hear the burst
+        signal. */
+    std::atomic<bool> restoredMeasurementRequest { false };
 
     struct MeasurementPhase
     {

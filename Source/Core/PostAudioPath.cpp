@@ -30,6 +30,14 @@ void TavlinAudioProcessor::processPostBlock (juce::AudioBuffer<float>& buffer, i
     if (applyUsedLatencyRequest.exchange (false))
         applyUsedLatencies();
 
+    // What the "Latency Correction" button raises, in its order.
+    if (group >= 0 && restoredMeasurementRequest.exchange (false))
+    {
+        flushExchangeRequest.store (true);
+        genericSignalling[group].fetch_or (SignalMeasureBurst);
+        startMeasurementRequest.store (true);
+    }
+
     // The bypassed signal: exactly one block from the pre instance, or silence. Without a slot
     // the post instance has no partner: silence, and the FIFO stays untouched.
     bypassedBlock.clear (0, numSamples);

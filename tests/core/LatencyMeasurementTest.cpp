@@ -84,18 +84,29 @@ class ChannelLatencies : public testing::TestWithParam<std::pair<int, int>>
 {
 };
 
+/** Each channel of a stereo block delayed by its own number of samples. */
+struct ChannelDelays
+{
+    ChannelDelays (int left, int right) : leftDelay (left, 1), rightDelay (right, 1) {}
+
+    void operator() (juce::AudioBuffer<float>& block)
+    {
+        juce::AudioBuffer<float> l (block.getArrayOfWritePointers(), 1, block.getNumSamples());
+        juce::AudioBuffer<float> r (block.getArrayOfWritePointers() + 1, 1, block.getNumSamples());
+        leftDelay (l);
+        rightDelay (r);
+    }
+
+    ChainFixtures::DelayChain leftDelay, rightDelay;
+};
+
 TEST_P (ChannelLatencies, EachChannelNullsByItsOwnLatency)
 {
     const auto [left, right] = GetParam();
     constexpr int blockSize = 256;
     PairRunner runner ({ 48000.0, blockSize, 2, 0 });
-    ChainFixtures::DelayChain leftDelay (left, 1), rightDelay (right, 1);
-    runner.harness.setChain ([&] (juce::AudioBuffer<float>& b) {
-        juce::AudioBuffer<float> l (b.getArrayOfWritePointers(), 1, b.getNumSamples());
-        juce::AudioBuffer<float> r (b.getArrayOfWritePointers() + 1, 1, b.getNumSamples());
-        leftDelay (l);
-        rightDelay (r);
-    });
+    ChannelDelays chain (left, right);
+    runner.harness.setChain ([&chain] (juce::AudioBuffer<float>& b) { chain (b); });
     ASSERT_TRUE (runner.start());
     runner.measureLatency (0.1f);
 
@@ -180,6 +191,35 @@ INSTANTIATE_TEST_SUITE_P (Delays, LongLatency,
                                            LongCase { "tenSeconds96k", 96000.0, 10.0, true },
                                            LongCase { "justBeyondTenSeconds48k", 48000.0, 10.05, false }),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+// A host without the window asks for "Latency Correction" in the post's state document; the
+// request is served once, and never written back.
+TEST (LatencyMeasurement, ARestoredDocumentCanAskForLatencyCorrection)
+{
+    constexpr int left = 700, right = 1000;
+    PairRunner runner ({ 48000.0, 512, 2, 0 });
+    ChannelDelays chain (left, right);
+    runner.harness.setChain ([&chain] (juce::AudioBuffer<float>& b) { chain (b); });
+    ASSERT_TRUE (runner.start());
+    runner.run (24000, 0.1f);
+
+    auto& post = runner.harness.getPost();
+    const juce::String document = R"(<Tavlin><ParameterForSerialization isPre="0" group="0" measureLatency="1"/></Tavlin>)";
+    post.setStateInformation (document.toRawUTF8(), (int) document.getNumBytesAsUTF8());
+    runner.block (0.1f);
+    ASSERT_TRUE (runner.harness.isMeasuring());
+    for (int guard = 0; guard < 10000 && runner.harness.isMeasuring(); ++guard)
+        runner.block (0.1f);
+
+    EXPECT_EQ (post.parameters.usedLatency, left);
+    EXPECT_EQ (post.parameters.usedLatencyRight, right);
+
+    juce::MemoryBlock saved;
+    post.getStateInformation (saved);
+    EXPECT_FALSE (saved.toString().contains ("measureLatency"));
+    runner.run (48000, 0.1f);
+    EXPECT_FALSE (runner.harness.isMeasuring()) << "one request, one measurement";
+}
 
 TEST (LatencyMeasurement, AGainInTheChainLeavesExactlyItsResidual)
 {

@@ -151,27 +151,30 @@ struct ShippedCase
     juce::StringArray chain;
     int left, right; // the latencies the post instance's state document holds
     bool nullsLeft, nullsRight;
+    bool measures = false; // the post finds left and right with "Latency Correction" instead
 };
 
 class ShippedBinary : public testing::TestWithParam<ShippedCase>
 {
 };
 
-TEST_P (ShippedBinary, PairsInOneHostAndFollowsItsStateDocument)
+TEST_P (ShippedBinary, PairsInOneHostAndMeasuresOrFollowsItsStateDocument)
 {
     const auto c = GetParam();
     const auto isVst3 = juce::String (c.format) == "vst3";
     const auto binary = isVst3 ? builtVst3Bundle().getFullPathName() : juce::String ("urn:orlo-audio:tavlin");
     const auto home = isVst3 ? juce::String() : homeWithBuiltLv2Bundle().getFullPathName();
 
-    juce::StringArray arguments { "--tavlin", binary, "--tavlin-latency", juce::String (c.left), "--tavlin-latency-right",
-                                  juce::String (c.right), "--duration", "1", "--json" };
+    juce::StringArray arguments { "--tavlin", binary, "--duration", "1", "--json" };
+    if (! c.measures)
+        arguments.addArray ({ "--tavlin-latency", juce::String (c.left), "--tavlin-latency-right", juce::String (c.right) });
     arguments.addArray (c.chain);
 
     const auto run = runChainTool (arguments, home);
     ASSERT_EQ (run.exitCode, 0) << run.errors;
 
     const auto report = run.json();
+    EXPECT_EQ ((bool) report["latencyCorrection"], c.measures);
     EXPECT_EQ ((int) report["appliedLatency"], c.left);
     EXPECT_EQ ((int) report["appliedLatencyRight"], c.right);
 
@@ -209,7 +212,11 @@ INSTANTIATE_TEST_SUITE_P (
                      ShippedCase { "lv2ChannelsDiffer", "lv2", compensator (0, 300), 0, 300, true, true },
                      ShippedCase { "lv2RightWrong", "lv2", compensator (700, 1000), 700, 700, true, false },
                      ShippedCase { "vst3NineSeconds", "vst3", nineSeconds, 432000, 432000, true, true },
-                     ShippedCase { "lv2NineSeconds", "lv2", nineSeconds, 432000, 432000, true, true }),
+                     ShippedCase { "lv2NineSeconds", "lv2", nineSeconds, 432000, 432000, true, true },
+                     ShippedCase { "vst3MeasuresChannelsDiffer", "vst3", compensator (700, 1000), 700, 1000, true, true, true },
+                     ShippedCase { "lv2MeasuresChannelsDiffer", "lv2", compensator (300, 0), 300, 0, true, true, true },
+                     ShippedCase { "vst3MeasuresNineSeconds", "vst3", nineSeconds, 432000, 432000, true, true, true },
+                     ShippedCase { "lv2MeasuresNineSeconds", "lv2", nineSeconds, 432000, 432000, true, true, true }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 //==============================================================================

@@ -203,8 +203,9 @@ Analysis (instead of the null test, after the latency correction):
 
 Shipped binary:
       --tavlin ID         host the built Tavlin (VST3 bundle path or LV2 URI) twice, as pre and
-                          post around the chain, configured through their state documents
-      --tavlin-latency N  latency the post instance applies (default 0)
+                          post around the chain, configured through their state documents; the
+                          post measures the latency with "Latency Correction"
+      --tavlin-latency N  latency the post instance applies instead of measuring
       --tavlin-latency-right N
                           the right channel's latency, when it differs from the left's
 

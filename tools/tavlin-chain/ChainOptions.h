@@ -33,7 +33,7 @@ struct ChainOptions
 
     // Hosting the built Tavlin binary as pre and post around the chain.
     juce::String tavlinBinary;
-    int tavlinLatency = 0;
+    int tavlinLatency = -1;      // -1: measured by "Latency Correction"
     int tavlinLatencyRight = -1; // -1: the same as the left
 
     // --png: the picture the window shows for the analysis, logical size and zoom in percent.

@@ -26,11 +26,14 @@ ShippedBinaryReport checkShippedBinary (PluginHost& host, PluginChain& chain, In
     auto pre = loadTavlin (host, options);
     auto post = loadTavlin (host, options);
 
+    const auto measure = options.tavlinLatency < 0;
     const auto group = juce::String (options.group);
     const auto right = options.tavlinLatencyRight >= 0 ? options.tavlinLatencyRight : options.tavlinLatency;
+    const auto postDocument = [&] (const juce::String& attributes)
+    { return "<Tavlin><ParameterForSerialization isPre=\"0\" group=\"" + group + "\" outMixMode=\"3\" " + attributes + "/></Tavlin>"; };
+
     restoreTavlinState (*pre, "<Tavlin><ParameterForSerialization isPre=\"1\" group=\"" + group + "\"/></Tavlin>");
-    restoreTavlinState (*post, "<Tavlin><ParameterForSerialization isPre=\"0\" group=\"" + group + "\" outMixMode=\"3\" usedLatency=\""
-                                   + juce::String (options.tavlinLatency) + "\" usedLatencyRight=\"" + juce::String (right) + "\"/></Tavlin>");
+    restoreTavlinState (*post, postDocument (measure ? juce::String() : "usedLatency=\"" + juce::String (options.tavlinLatency) + "\" usedLatencyRight=\"" + juce::String (right) + "\""));
 
     for (auto* instance : { pre.get(), post.get() })
     {
@@ -43,40 +46,64 @@ ShippedBinaryReport checkShippedBinary (PluginHost& host, PluginChain& chain, In
 
     juce::AudioBuffer<float> block (options.numChannels, options.blockSize);
     juce::MidiBuffer midi;
-    const auto applied = [&] (int latency) { return juce::jlimit (0, TavlinAudioProcessor::maxAppliedLatency (options.sampleRate), latency); };
-    const auto longest = juce::jmax (applied (options.tavlinLatency), applied (right));
-    const auto warmUpFrames = (int64_t) ((0.5 + longest / options.sampleRate) * options.sampleRate);
-    const auto listenFrames = (int64_t) (options.durationSeconds * options.sampleRate);
     NullDepth null;
-
-    for (int64_t done = 0; done < warmUpFrames + listenFrames; done += options.blockSize)
+    const auto run = [&] (int64_t frames, bool listening, const char* phase)
     {
-        input.fill (block.getArrayOfWritePointers(), options.numChannels, options.blockSize);
-        midi.clear();
-        pre->processBlock (block, midi);
-        chain.process (block);
+        for (int64_t done = 0; done < frames; done += options.blockSize)
+        {
+            input.fill (block.getArrayOfWritePointers(), options.numChannels, options.blockSize);
+            midi.clear();
+            pre->processBlock (block, midi);
+            chain.process (block);
 
-        const auto listening = done >= warmUpFrames;
-        if (listening)
-            null.addProcessed (block);
+            if (listening)
+                null.addProcessed (block);
 
-        midi.clear();
-        post->processBlock (block, midi);
+            midi.clear();
+            post->processBlock (block, midi);
 
-        if (listening)
-            null.addDifference (block);
+            if (listening)
+                null.addDifference (block);
 
-        progress.update ((double) done / (double) (warmUpFrames + listenFrames), "hosted pair");
-    }
-    progress.finish();
+            progress.update ((double) done / (double) frames, phase);
+        }
+    };
+    const auto frames = [&] (double seconds) { return (int64_t) (seconds * options.sampleRate); };
 
     ShippedBinaryReport report;
     report.tavlin = options.tavlinBinary;
     report.chain = chain.describe();
+    report.measured = measure;
     report.storedLatency = options.tavlinLatency;
-    report.appliedLatency = applied (options.tavlinLatency);
     report.storedLatencyRight = right;
-    report.appliedLatencyRight = applied (right);
+
+    if (measure)
+    {
+        // "Latency Correction" as the post's state document asks for it; the measurement, a
+        // long search included, is over within its longest time. The result is what the post
+        // then stores.
+        run (frames (0.5), false, "settling");
+        restoreTavlinState (*post, postDocument ("measureLatency=\"1\""));
+        run (frames (TavlinAudioProcessor::longMeasurementSeconds + 0.5), false, "latency correction");
+
+        const auto document = juce::parseXML (readTavlinState (*post));
+        const auto* stored = document != nullptr ? document->getChildByName ("ParameterForSerialization") : nullptr;
+        if (stored == nullptr)
+            throw ChainError (ChainError::plugin, "the post instance gives no state document to read its latency from");
+
+        report.storedLatency = stored->getIntAttribute ("usedLatency");
+        report.storedLatencyRight = stored->getIntAttribute ("usedLatencyRight", report.storedLatency);
+    }
+
+    const auto applied = [&] (int latency) { return juce::jlimit (0, TavlinAudioProcessor::maxAppliedLatency (options.sampleRate), latency); };
+    report.appliedLatency = applied (report.storedLatency);
+    report.appliedLatencyRight = applied (report.storedLatencyRight);
+
+    const auto longest = juce::jmax (report.appliedLatency, report.appliedLatencyRight);
+    run (frames (0.5 + longest / options.sampleRate), false, "aligning");
+    run (frames (options.durationSeconds), true, "listening to the difference");
+    progress.finish();
+
     report.null = null;
     return report;
 }
@@ -92,6 +119,7 @@ juce::String ShippedBinaryReport::toTable() const
     juce::String text = "Tavlin hosted as pre and post\n";
     text << ReportText::row ("binary", tavlin);
     text << ReportText::chainRows (chain);
+    text << ReportText::row ("latency from", measured ? "\"Latency Correction\" in the post instance" : "--tavlin-latency");
     if (storedLatencyRight == storedLatency)
     {
         text << ReportText::row ("applied latency", latencyText (appliedLatency, storedLatency));
@@ -110,6 +138,7 @@ juce::String ShippedBinaryReport::toJson() const
     auto* root = new juce::DynamicObject();
     root->setProperty ("tavlin", tavlin);
     root->setProperty ("chain", ReportText::chainJson (chain));
+    root->setProperty ("latencyCorrection", measured);
     root->setProperty ("appliedLatency", appliedLatency);
     root->setProperty ("storedLatency", storedLatency);
     root->setProperty ("appliedLatencyRight", appliedLatencyRight);

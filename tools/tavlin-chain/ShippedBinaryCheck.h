@@ -12,6 +12,7 @@ struct ShippedBinaryReport
 {
     juce::String tavlin;
     juce::StringArray chain;
+    bool measured = false;  // the latencies are what "Latency Correction" stored, not typed ones
     int storedLatency = 0;
     int appliedLatency = 0; // what the delay line applies: the stored latency limited to 10 s
     int storedLatencyRight = 0;
@@ -24,6 +25,8 @@ struct ShippedBinaryReport
 
 /** Loads the Tavlin binary twice through the plug-in hosting, configures the two instances
     through their state documents (pre; post with difference output and the given latencies),
-    runs the message loop until they can pair, then listens to the difference. */
+    runs the message loop until they can pair, then listens to the difference. Without given
+    latencies the post's state document asks for "Latency Correction" first and the post's
+    stored result is used. */
 ShippedBinaryReport checkShippedBinary (PluginHost& host, PluginChain& chain, InputSignal& input,
                                         const ChainOptions& options, ProgressBar& progress);

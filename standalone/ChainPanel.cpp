@@ -82,8 +82,16 @@ public:
         setUsingNativeTitleBar (true);
         setContentOwned (editor, true);
         setResizable (resizable, false);
-        // Beside the main window rather than over the post window's displays.
-        setTopLeftPosition (owner.getScreenBounds().getRight() + 10, owner.getScreenY());
+        // Beside the main window rather than over the post window's displays, on the screen.
+        const auto main = owner.getScreenBounds();
+        auto x = main.getRight() + 10;
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (main))
+        {
+            const auto screen = display->userArea;
+            if (x + getWidth() > screen.getRight())
+                x = main.getX() - 10 - getWidth() >= screen.getX() ? main.getX() - 10 - getWidth() : screen.getRight() - getWidth();
+        }
+        setTopLeftPosition (x, main.getY());
         setVisible (true);
     }
 
@@ -286,7 +294,9 @@ void ChainPanel::openEditor (int index, bool generic)
         return;
     }
 
-    editors.erase (instance);
+    // The buttons open and close the plug-in's window.
+    if (editors.erase (instance) > 0)
+        return;
 
     // The framework's stand-in for a plug-in without a user interface only has sliders; ours
     // takes typed values.

@@ -30,7 +30,8 @@ public:
     /** Closes every plug-in window (before the chain is replaced). */
     void closeEditors();
 
-    /** Opens the chosen plug-in's own editor, or the generic one when it has none or `generic`. */
+    /** Opens the chosen plug-in's own editor, or the parameter editor when it has none or
+        `generic`; closes the plug-in's window instead when one is open. */
     void openEditor (int index, bool generic);
 
     void resized() override;

@@ -132,6 +132,20 @@ public:
 
     void closeButtonPressed() override { juce::JUCEApplication::getInstance()->systemRequestedQuit(); }
 
+    void resized() override
+    {
+        juce::DocumentWindow::resized();
+
+        // The post window grows with its zoom and its analyzer area: the chain panel stays on the screen.
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds()))
+        {
+            const auto bounds = getBounds();
+            const auto kept = bounds.constrainedWithin (display->userArea);
+            if (kept.getPosition() != bounds.getPosition())
+                setTopLeftPosition (kept.getPosition());
+        }
+    }
+
     bool keyPressed (const juce::KeyPress& key) override
     {
         // Also where no window manager draws a close button (a virtual display).

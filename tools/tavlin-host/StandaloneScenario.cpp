@@ -18,6 +18,9 @@ const juce::String equalizerUri = "http://gareus.org/oss/lv2/fil4#stereo";
 const juce::Point<float> latencyCorrection { 90.0f, 214.0f };
 const juce::Point<float> analyzerExpand { 169.0f, 214.0f };
 const juce::Point<float> frequencyResponseMode { 231.0f + 617.0f * 2.5f / 4.0f, 397.0f };
+const juce::Point<float> outputSwitch = window_places::outputSwitch;
+// Its menu opens at the pointer: "Select", "Diff ", "Mix ", 22 pixels each below a 2-pixel border.
+const juce::Point<int> differenceItem { 40, 2 + 22 + 11 };
 
 void runTool (const juce::StringArray& command)
 {
@@ -205,7 +208,8 @@ void StandaloneScenario::chooseScale (int percent)
 void StandaloneScenario::shootMain (const juce::String& name)
 {
     pump (500);
-    XScreen::save (XScreen::grab (windowBounds (mainTitle)), shots.getChildFile (name + ".png"));
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
+    XScreen::save (XScreen::grab (windowBounds (mainTitle).getIntersection (screen)), shots.getChildFile (name + ".png"));
     std::cout << "shot  " << name << ".png" << std::endl;
 }
 
@@ -236,6 +240,9 @@ double StandaloneScenario::chainToolResponseAt1k()
 bool StandaloneScenario::run()
 {
     start ({ "--input", noise.getFullPathName() });
+    // The analyzer area first: plug-in windows open beside the main window as wide as it gets.
+    XScreen::click (inPost (analyzerExpand));
+    pump (1500);
     shootMain ("standalone-started");
 
     // A delay: added by name, its delay typed in, measured and aligned.
@@ -258,17 +265,35 @@ bool StandaloneScenario::run()
            }),
            "the delay typed in the parameter editor is in use");
     XScreen::save (XScreen::grab (windowBounds (noDelayLine)), shots.getChildFile ("standalone-parameters.png"));
+    XScreen::click (control ("button", mainTitle, "Parameters"));
+    check (waitUntil (3.0, [] (const Report& r) { return r.windows.size() == 1; }), "\"Parameters\" again closes the window");
 
     pressLatencyCorrection (1000);
     shootMain ("standalone-latency-100");
 
-    XScreen::click (inPost (window_places::outputSwitch), 3);
+    // The menu opens below or above the pointer, whichever the framework finds room for: its
+    // top is the first row around the pointer that changed across most of the menu's width
+    // (the level rings beside it change all the time, over a narrower span).
+    const auto around = juce::Rectangle<int> (inPost (outputSwitch).x - 10, inPost (outputSwitch).y - 120, 100, 240);
+    const auto before = XScreen::grab (around);
+    XScreen::click (inPost (outputSwitch), 3);
     pump (window_places::menuOpeningMs);
-    XScreen::click (inPost (window_places::outputSwitch) + juce::Point<int> (40, 2 + 22 + 11));
-    check (waitUntil (3.0, [] (const Report& r) { return r.value ("outMixMode") == "3"; }), "output switch set to the difference");
+    const auto after = XScreen::grab (around);
+    auto menuTop = -1;
+    for (int y = 0; y < around.getHeight() && menuTop < 0; ++y)
+    {
+        int changed = 0;
+        for (int x = 0; x < around.getWidth(); ++x)
+            changed += before.getPixelAt (x, y) != after.getPixelAt (x, y) ? 1 : 0;
+        if (changed >= 70)
+            menuTop = y;
+    }
+    XScreen::click ({ inPost (outputSwitch).x + 30, around.getY() + juce::jmax (0, menuTop) + differenceItem.y });
+    const auto difference = waitUntil (3.0, [] (const Report& r) { return r.value ("outMixMode") == "3"; });
+    check (difference, "output switch set to the difference");
     pump (1500);
     const auto levels = read();
-    check (levels.value ("outputPeakDb").getDoubleValue() < -100.0 && levels.value ("inputPeakDb").getDoubleValue() > -30.0,
+    check (difference && levels.value ("outputPeakDb").getDoubleValue() < -100.0 && levels.value ("inputPeakDb").getDoubleValue() > -30.0,
            "difference silent: output peak " + levels.value ("outputPeakDb") + " dB with the input at " + levels.value ("inputPeakDb") + " dB");
 
     // An equalizer in its place: the response display agrees with the chain tool.
@@ -282,13 +307,10 @@ bool StandaloneScenario::run()
     typeInto ("x42-eq", "Frequency 1", "1000");
     typeInto ("x42-eq", "Gain 1", "12");
     XScreen::save (XScreen::grab (windowBounds ("x42-eq")), shots.getChildFile ("standalone-eq-parameters.png"));
+    XScreen::click (control ("button", mainTitle, "Parameters"));
+    pump (500);
     pressLatencyCorrection (0);
 
-    XScreen::click (inPost (window_places::outputSwitch), 3);
-    pump (window_places::menuOpeningMs);
-    XScreen::click (inPost (window_places::outputSwitch) + juce::Point<int> (40, 2 + 11));
-    XScreen::click (inPost (analyzerExpand));
-    pump (1000);
     XScreen::click (inPost (frequencyResponseMode));
     check (waitUntil (5.0, [this] (const Report& r) { return r.value ("analysisMode") == "2" && responseAt1k (r) > -999.0; }),
            "the Frequency Response display is shown");

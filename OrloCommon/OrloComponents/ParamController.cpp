@@ -1,5 +1,7 @@
 #include "ParamController.h"
 
+#include "TextDrawing.h"
+
 #include <cmath>
 
 namespace
@@ -32,8 +34,8 @@ void ParamController::drawLabel (juce::Graphics& g, juce::Label& label)
         return;
 
     const auto alpha = label.isEnabled() ? 1.0f : 0.5f;
-    const auto font = getLabelFont (label);
     const auto area = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+    const auto font = fontFittingWidth (getLabelFont (label), label.getText(), (float) area.getWidth());
 
     g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
     g.setFont (font);

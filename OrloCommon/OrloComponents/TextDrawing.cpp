@@ -1,5 +1,49 @@
 #include "TextDrawing.h"
 
+juce::Font fontFittingWidth (const juce::Font& font, const juce::String& text, float width)
+{
+    const auto natural = font.getStringWidthFloat (text);
+
+    if (natural <= width || natural <= 0.0f)
+        return font;
+
+    // Widths do not shrink exactly in proportion (hinting, rounding): step down until it fits.
+    auto fitted = font.withHeight (font.getHeight() * width / natural);
+
+    while (fitted.getStringWidthFloat (text) > width && fitted.getHeight() > 1.0f)
+        fitted = fitted.withHeight (fitted.getHeight() * 0.97f);
+
+    return fitted;
+}
+
+juce::Font fontFittingArea (const juce::Font& font, const juce::String& text, juce::Rectangle<int> area)
+{
+    const auto oneLine = fontFittingWidth (font, text, (float) area.getWidth());
+    const auto space = text.lastIndexOfChar (' ');
+
+    if (oneLine.getHeight() >= font.getHeight() || space < 0)
+        return oneLine;
+
+    // The longer line of the most even break at a space.
+    juce::String longer = text;
+
+    for (int i = text.indexOfChar (' '); i >= 0; i = text.indexOfChar (i + 1, ' '))
+    {
+        const auto first = text.substring (0, i), second = text.substring (i + 1);
+        const auto wider = font.getStringWidthFloat (first) > font.getStringWidthFloat (second) ? first : second;
+
+        if (font.getStringWidthFloat (wider) < font.getStringWidthFloat (longer))
+            longer = wider;
+    }
+
+    auto twoLines = fontFittingWidth (font, longer, (float) area.getWidth());
+
+    if (twoLines.getHeight() * 2.0f > (float) area.getHeight())
+        twoLines = twoLines.withHeight ((float) area.getHeight() / 2.0f);
+
+    return twoLines.getHeight() > oneLine.getHeight() ? twoLines : oneLine;
+}
+
 void drawVerticalText (juce::Graphics& g, const juce::String& text, const juce::Rectangle<float>& area,
                        juce::Colour colour, const juce::Font& font)
 {

@@ -1,5 +1,7 @@
 #include "VandrelLookAndFeel.h"
 
+#include "TextDrawing.h"
+
 #include <cmath>
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -35,20 +37,29 @@ juce::Font VandrelLookAndFeel::getComboBoxFont (juce::ComboBox& box)
     return juce::Font (juce::jmin (16.0f * scale, (float) box.getHeight() * 0.85f));
 }
 
-juce::Font VandrelLookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHeight)
+juce::Font VandrelLookAndFeel::getTextButtonFont (juce::TextButton& button, int buttonHeight)
 {
-    return juce::Font (juce::jmin (16.0f * scale, (float) buttonHeight * 0.6f));
+    const juce::Font font (juce::jmin (16.0f * scale, (float) buttonHeight * 0.6f));
+    // The framework's button text keeps this much room on each side.
+    const auto corner = juce::jmin (button.getWidth(), button.getHeight()) / 2;
+    const auto indent = juce::jmin (juce::roundToInt (font.getHeight() * 0.6f), 2 + corner / 2);
+    return fontFittingWidth (font, button.getButtonText(), (float) (button.getWidth() - 2 * indent));
 }
 
 juce::Font VandrelLookAndFeel::getLabelFont (juce::Label& label)
 {
-    return juce::Font (juce::jmin (16.0f * scale, (float) label.getHeight() * 0.8f));
+    const juce::Font font (juce::jmin (16.0f * scale, (float) label.getHeight() * 0.8f));
+    return fontFittingArea (font, label.getText(), label.getBorderSize().subtractedFrom (label.getLocalBounds()));
 }
 
 void VandrelLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 {
     label.setBounds (1, 1, box.getWidth() - 15, box.getHeight() - 2);
     label.setFont (getComboBoxFont (box));
+    // Text that does not fit goes onto a second line where there is room, never squeezed; the
+    // arrow's zone already keeps it off the right edge.
+    label.setMinimumHorizontalScale (1.0f);
+    label.setBorderSize ({ 1, 3, 1, 1 });
 }
 
 void VandrelLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int,
@@ -112,19 +123,40 @@ void VandrelLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
     g.drawLine (centre.x + r * dx, centre.y + r * dy, centre.x + 0.6f * r * dx, centre.y + 0.6f * r * dy, 2.0f);
 }
 
+namespace
+{
+// The toggle's tick is as wide as its text is tall, plus 10 %; the text starts 10 pixels after
+// the tick and keeps 2 from the right edge.
+float toggleFontSize (const juce::ToggleButton& button, float scale)
+{
+    return juce::jmin (15.0f * scale, (float) button.getHeight() * 0.75f);
+}
+
+int toggleTextInset (float fontSize)
+{
+    return juce::roundToInt (fontSize * 1.1f) + 10;
+}
+} // namespace
+
+void VandrelLookAndFeel::changeToggleButtonWidthToFitText (juce::ToggleButton& button)
+{
+    const auto fontSize = toggleFontSize (button, scale);
+    const auto text = juce::Font (fontSize).getStringWidthFloat (button.getButtonText());
+    button.setSize (toggleTextInset (fontSize) + (int) std::ceil (text) + 2 + 1, button.getHeight());
+}
+
 void VandrelLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down)
 {
-    const auto fontSize = juce::jmin (15.0f * scale, (float) button.getHeight() * 0.75f);
+    const auto fontSize = toggleFontSize (button, scale);
     const auto tickWidth = fontSize * 1.1f;
+    const auto textArea = button.getLocalBounds().withTrimmedLeft (toggleTextInset (fontSize)).withTrimmedRight (2);
 
     drawTickBox (g, button, 4.0f, ((float) button.getHeight() - tickWidth) * 0.5f, tickWidth, tickWidth,
                  button.getToggleState(), button.isEnabled(), highlighted, down);
 
     g.setColour (button.findColour (juce::ToggleButton::textColourId).withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
-    g.setFont (fontSize);
-    g.drawFittedText (button.getButtonText(),
-                      button.getLocalBounds().withTrimmedLeft (juce::roundToInt (tickWidth) + 10).withTrimmedRight (2),
-                      juce::Justification::centredLeft, 10);
+    g.setFont (fontFittingWidth (juce::Font (fontSize), button.getButtonText(), (float) textArea.getWidth()));
+    g.drawFittedText (button.getButtonText(), textArea, juce::Justification::centredLeft, 1);
 }
 
 VandrelLookAndFeelForNonTransComboBoxSlider::VandrelLookAndFeelForNonTransComboBoxSlider (juce::Colour background)

@@ -23,6 +23,8 @@ public:
     juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
     juce::Font getLabelFont (juce::Label&) override;
     void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool highlighted, bool down) override;
+    /** Wide enough for the tick and the whole text at the button's height. */
+    void changeToggleButtonWidthToFitText (juce::ToggleButton&) override;
     void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
 
 protected:

@@ -3,6 +3,7 @@
 #include "OrloComponents/IconPaths.h"
 
 #include <OrloBinaryData.h>
+#include <cmath>
 
 namespace
 {
@@ -62,6 +63,17 @@ CommonBar::CommonBar (CommonBarModel& m, Listener& l, const juce::String& produc
     addAndMakeVisible (updateButton);
 
     logo = juce::ImageCache::getFromMemory (OrloBinaryData::logohorizontal_png, OrloBinaryData::logohorizontal_pngSize);
+    logoInkWidth = inkWidth (logo);
+}
+
+int CommonBar::inkWidth (const juce::Image& image)
+{
+    for (int x = image.getWidth(); --x >= 0;)
+        for (int y = 0; y < image.getHeight(); ++y)
+            if (image.getPixelAt (x, y).getAlpha() > 0)
+                return x + 1;
+
+    return 0;
 }
 
 CommonBar::~CommonBar()
@@ -142,7 +154,10 @@ void CommonBar::resized()
     if (has (bypassElement))
         bypassButton->setBounds (r.removeFromLeft (button));
 
-    r.removeFromLeft ((int) (133.0f * s)); // the logo, painted
+    // The logo, painted: only its inked part, so that a narrow window keeps room for the buttons.
+    const auto m = 3.0f * s;
+    const auto f = logo.isValid() ? ((float) getHeight() - 2.0f * m) / (float) logo.getHeight() : 0.0f;
+    r.removeFromLeft ((int) std::ceil (2.0f * m + (float) logoInkWidth * f));
 
     if (has (configElement))
         configButton->setBounds (r.removeFromRight (button));

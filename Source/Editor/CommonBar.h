@@ -86,6 +86,10 @@ private:
     juce::TextButton scaleButton;
     UpdateButtonLaF updateButtonLaF;
     juce::Image logo;
+    int logoInkWidth = 0; // columns of the logo up to its last visible one
+
+    /** Width of an image up to its rightmost pixel that is not fully transparent. */
+    static int inkWidth (const juce::Image&);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CommonBar)
 };

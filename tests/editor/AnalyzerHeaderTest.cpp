@@ -82,7 +82,7 @@ struct HeaderLayoutCase
 {
     std::string name;
     int mode, percent;
-    std::vector<std::pair<Toggle, int>> placed; // toggle and unscaled width, left to right
+    std::vector<std::pair<Toggle, int>> placed; // toggle and its least unscaled width, left to right
 };
 
 class HeaderLayout : public PanelWindow, public testing::WithParamInterface<HeaderLayoutCase>
@@ -101,12 +101,16 @@ TEST_P (HeaderLayout, PlacesTheModesTogglesAfterTheSelectors)
     EXPECT_EQ (h.targetLabel.getWidth(), w (60));
     EXPECT_EQ (h.fftSelector.getRight(), 4 * w (60) + w (5));
 
+    // Side by side; wider than usual only where the caption needs it (whole captions: TextFit).
     auto x = h.fftSelector.getRight() + w (5);
     for (const auto& [toggle, width] : c.placed)
     {
-        EXPECT_EQ (h.getToggle (toggle).getBounds(), juce::Rectangle<int> (x, 0, w (width), h.getHeight())) << toggle;
-        x += w (width);
+        const auto bounds = h.getToggle (toggle).getBounds();
+        EXPECT_EQ (bounds.withWidth (0), juce::Rectangle<int> (x, 0, 0, h.getHeight())) << toggle;
+        EXPECT_GE (bounds.getWidth(), w (width)) << toggle;
+        x = bounds.getRight();
     }
+    EXPECT_LE (x, h.getWidth());
 
     for (int t = 0; t < 7; ++t)
         if (std::none_of (c.placed.begin(), c.placed.end(), [t] (const auto& p) { return p.first == t; }))

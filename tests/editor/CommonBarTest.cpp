@@ -58,9 +58,11 @@ TEST_P (CommonBarLayout, GivesPlacesByWidthAndScale)
 }
 
 INSTANTIATE_TEST_SUITE_P (Widths, CommonBarLayout,
-                          testing::Values (BarCase { "narrow100", 100, 180, true, 25, false, false },
-                                           BarCase { "noticeNeedsOver303", 100, 303, true, 48, false, true },
-                                           BarCase { "noticeAt304", 100, 304, true, 48, true, false },
+                          // The logo keeps its inked 94 pixels at 100 %: the pre window's 180 leave
+                          // the scale button its whole width.
+                          testing::Values (BarCase { "narrow100", 100, 180, true, 48, false, false },
+                                           BarCase { "noticeNeedsOver264", 100, 264, true, 48, false, true },
+                                           BarCase { "noticeAt265", 100, 265, true, 48, true, false },
                                            BarCase { "titleAfterNotice", 100, 360, true, 48, true, true },
                                            BarCase { "titleWithoutNotice", 100, 260, false, 48, false, true },
                                            BarCase { "wide200", 200, 1800, true, 96, true, true }),

@@ -128,5 +128,18 @@ void AnalyzerHeaderComponents::resized()
     take (5);
 
     for (int i = 0; i < numToggles; ++i)
-        toggles[(size_t) i].setBounds (toggleVisible[(size_t) i] ? take (toggleWidths[i]) : juce::Rectangle<int>());
+    {
+        auto& toggle = toggles[(size_t) i];
+
+        if (! toggleVisible[(size_t) i])
+        {
+            toggle.setBounds ({});
+            continue;
+        }
+
+        // At least the usual width, more where the caption the mode gave needs it.
+        toggle.setBounds (area.withWidth (0));
+        toggle.changeWidthToFitText();
+        toggle.setBounds (area.removeFromLeft (juce::jmax (toggle.getWidth(), (int) ((float) toggleWidths[i] * ui))));
+    }
 }

@@ -245,18 +245,20 @@ void OsilloscopeControlComponents::resized()
     shiftButtons.setBounds (horizontal.removeFromTop (row));
     rangeKnob.setBounds (horizontal.removeFromTop (knob));
 
-    // Position and scale of A and B; each label overlaps the top of its knob row.
+    // Position and scale of A and B: each caption has a row of its own above its knobs, which
+    // give up the difference so that the frame keeps its height.
     area.removeFromTop (gap);
     verticalFrame.setBounds (area.removeFromTop (2 * small + 2 * labelH + parts));
     auto vertical = verticalFrame.getInnerRegion();
     // Half of the frame's inside, so that the right knob stays inside the frame.
     const auto half = vertical.getWidth() / 2;
+    const auto captionH = (int) (12.0f * ui);
+    const auto pairH = small + labelH - captionH;
 
-    const auto knobPair = [&vertical, half, small, labelH] (juce::Label& label, RotarySliderTypeA& left, RotarySliderTypeA& right)
+    const auto knobPair = [&vertical, half, captionH, pairH] (juce::Label& label, RotarySliderTypeA& left, RotarySliderTypeA& right)
     {
-        label.setBounds (vertical.withHeight ((int) (labelH * 1.8)));
-        vertical.removeFromTop (labelH);
-        auto pair = vertical.removeFromTop (small);
+        label.setBounds (vertical.removeFromTop (captionH));
+        auto pair = vertical.removeFromTop (pairH);
         left.setBounds (pair.removeFromLeft (half));
         right.setBounds (pair.removeFromLeft (half));
     };
@@ -266,12 +268,14 @@ void OsilloscopeControlComponents::resized()
     // Trigger | input-versus-output view.
     area.removeFromTop (gap);
     auto [triggerSide, ioSide] = splitBand (area.removeFromTop (knob + row + parts));
+    // The trigger list is as narrow as half the panel: its longer labels take two lines.
     const auto framed = [row, knob] (FancyFrame& frame, juce::Rectangle<int> bounds, juce::Component& top, juce::Component& below)
     {
+        const auto tall = row * 3 / 2;
         frame.setBounds (bounds);
         auto inner = frame.getInnerRegion();
-        top.setBounds (inner.removeFromTop (row).reduced (2));
-        below.setBounds (inner.removeFromTop (knob));
+        top.setBounds (inner.removeFromTop (tall).reduced (2));
+        below.setBounds (inner.removeFromTop (knob + row - tall));
     };
     framed (triggerFrame, triggerSide, triggerModeBox, threshKnob);
     framed (ioFrame, ioSide, ioToggle, ioScaleKnob);

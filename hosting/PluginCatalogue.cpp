@@ -31,8 +31,12 @@ void PluginCatalogue::rescan()
 
     for (auto* format : formats)
     {
-        auto paths = format->getDefaultLocationsToSearch();
-        if (format->getName() == "LV2")
+        const auto isLv2 = format->getName() == "LV2";
+        auto paths = onlyGiven ? (isLv2 ? onlyLv2 : onlyVst3) : format->getDefaultLocationsToSearch();
+        // The LV2 hosting always knows the installed bundles: a format given no folders is left out.
+        if (onlyGiven && paths.getNumPaths() == 0)
+            continue;
+        if (isLv2)
             for (int i = 0; i < extraLv2.getNumPaths(); ++i)
                 paths.add (extraLv2[i]);
 

@@ -23,6 +23,15 @@ public:
     /** Makes LV2 bundles in these folders known beside the installed ones (tests' fixtures). */
     void addLv2Folders (const juce::FileSearchPath& folders) { extraLv2 = folders; }
 
+    /** Scans only these folders instead of the formats' default places; a format given none
+        is not scanned (tests). */
+    void useOnly (const juce::FileSearchPath& lv2Folders, const juce::FileSearchPath& vst3Folders)
+    {
+        onlyLv2 = lv2Folders;
+        onlyVst3 = vst3Folders;
+        onlyGiven = true;
+    }
+
     /** Plug-ins whose name, maker, format or identifier contain every word of `text` (any case). */
     std::vector<juce::PluginDescription> find (const juce::String& text) const;
 
@@ -31,7 +40,8 @@ public:
 
 private:
     juce::File cache, pedal;
-    juce::FileSearchPath extraLv2;
+    juce::FileSearchPath extraLv2, onlyLv2, onlyVst3;
+    bool onlyGiven = false;
     juce::KnownPluginList list;
     juce::StringArray failed;
 };

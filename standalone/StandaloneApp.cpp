@@ -228,6 +228,9 @@ public:
         }
         startOwnClockIfNoDevice();
 
+        if (const auto skipped = catalogue->getSkipped(); ! skipped.isEmpty())
+            panel->showMessage ("Skipped while scanning (took a scan down or not a plug-in): " + skipped.joinIntoString (", "), true);
+
         window = std::make_unique<MainWindow> ("Tavlin " + getApplicationVersion());
         window->setContentOwned (new MainComponent (graph->getPost().createEditor(), *panel), true);
         window->centreWithSize (window->getWidth(), window->getHeight());

@@ -50,6 +50,7 @@ file(GLOB_RECURSE TAVLIN_SOURCES CONFIGURE_DEPENDS
 # The harness drives pairs the way a host would; only tests, benchmarks and tools need it.
 list(FILTER TAVLIN_SOURCES EXCLUDE REGEX "/Source/Harness/")
 target_sources(Tavlin PRIVATE ${TAVLIN_SOURCES})
+tavlin_precompile_headers(Tavlin)
 
 if(EXISTS "${CMAKE_SOURCE_DIR}/Resources/BinaryData.cmake")
     include("${CMAKE_SOURCE_DIR}/Resources/BinaryData.cmake")

@@ -26,6 +26,8 @@ target_include_directories(tavlin_harness PUBLIC $<TARGET_PROPERTY:Tavlin,INCLUD
 target_compile_definitions(tavlin_harness PUBLIC
     $<TARGET_PROPERTY:Tavlin,COMPILE_DEFINITIONS> ${TAVLIN_TOOLING_DEFINITIONS})
 target_link_libraries(tavlin_harness PUBLIC Tavlin PRIVATE juce::juce_recommended_config_flags)
+# Compiled with the tooling's switches; the tooling's other libraries use it too.
+tavlin_precompile_headers(tavlin_harness)
 
 # Tests, benchmarks and tools link `tavlin_core`.
 add_library(tavlin_core INTERFACE)
@@ -33,3 +35,4 @@ target_sources(tavlin_core INTERFACE $<TARGET_OBJECTS:tavlin_hosting_modules>)
 target_link_libraries(tavlin_core INTERFACE tavlin_harness)
 
 tavlin_leave_framework_uninstrumented()
+tavlin_framework_without_precompiled_headers()

@@ -24,6 +24,8 @@ public:
     /** Shows a message in the panel's message line (errors in red). */
     void showMessage (const juce::String& text, bool isError);
 
+    juce::String getMessage() const { return message.getText(); }
+
     /** After the chain changed from outside (a setup was loaded). */
     void chainChanged();
 

@@ -332,6 +332,7 @@ private:
         for (const auto& entry : graph->getChain())
             names.add (entry.name + (entry.bypassed ? " (bypassed)" : ""));
         text << "chain " << names.joinIntoString (" | ") << "\n";
+        text << "message " << panel->getMessage().replaceCharacters ("\n", " ") << "\n";
 
         if (window != nullptr && post.parameters.analysisMode.load() == AnalysisFrequencyResponse)
         {

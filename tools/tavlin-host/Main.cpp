@@ -3,7 +3,7 @@
 //
 //   tavlin-host --plugin <Tavlin.vst3 bundle or a file in it | LV2 URI> --shots <folder> [--delay 1000] [--lv2-path <folders>]
 //               [--cpu-seconds N [--cpu-rounds R]]
-//   tavlin-host --standalone <Tavlin program> --chain-tool <tavlin-chain> --shots <folder>
+//   tavlin-host --standalone <Tavlin program> --chain-tool <tavlin-chain> --shots <folder> [--lv2-path <fixtures>]
 //
 // Exit code 0 when every check passed; one line per check on standard output. With
 // --cpu-seconds the tool pairs the windows and states the process's CPU use over N seconds
@@ -37,7 +37,7 @@ int main (int argc, char** argv)
         try
         {
             StandaloneScenario scenario (juce::File (option ("--standalone", {})), juce::File (option ("--chain-tool", {})),
-                                         juce::File (option ("--shots", {})));
+                                         juce::File (option ("--shots", {})), option ("--lv2-path", {}));
             return scenario.run() ? 0 : 1;
         }
         catch (const std::exception& e)

@@ -41,8 +41,9 @@ juce::String StandaloneScenario::Report::value (const juce::String& key) const
     return found != values.end() ? found->second : juce::String();
 }
 
-StandaloneScenario::StandaloneScenario (const juce::File& programToRun, const juce::File& tool, const juce::File& shotsFolder)
-    : program (programToRun), chainTool (tool), shots (shotsFolder)
+StandaloneScenario::StandaloneScenario (const juce::File& programToRun, const juce::File& tool, const juce::File& shotsFolder,
+                                        const juce::String& fixtures)
+    : program (programToRun), chainTool (tool), shots (shotsFolder), lv2Fixtures (fixtures)
 {
     shots.createDirectory();
     home = shots.getChildFile ("home");
@@ -76,6 +77,8 @@ void StandaloneScenario::start (const juce::StringArray& extraArguments)
     juce::StringArray command { "env", "HOME=" + home.getFullPathName(), program.getFullPathName(), "--own-clock",
                                 "--report", reportFile.getFullPathName() };
     command.addArray (extraArguments);
+    if (lv2Fixtures.isNotEmpty())
+        command.addArray ({ "--lv2-path", lv2Fixtures });
     if (! app.start (command, 0))
         throw std::runtime_error ("cannot start " + program.getFullPathName().toStdString());
 
@@ -213,6 +216,15 @@ void StandaloneScenario::shootMain (const juce::String& name)
     std::cout << "shot  " << name << ".png" << std::endl;
 }
 
+void StandaloneScenario::refused (const juce::String& name, const juce::String& message)
+{
+    const auto chainBefore = read().value ("chain");
+    typeInto (mainTitle, "Search plug-ins", name);
+    check (waitUntil (5.0, [&] (const Report& r) { return r.value ("message").contains (message); })
+               && read().value ("chain") == chainBefore && app.isRunning(),
+           "\"" + name + "\" refused: \"" + read().value ("message") + "\", the chain as it was");
+}
+
 double StandaloneScenario::responseAt1k (const Report& r) const
 {
     const auto words = juce::StringArray::fromTokens (r.value ("response1kHz"), " ", {});
@@ -267,6 +279,12 @@ bool StandaloneScenario::run()
     XScreen::save (XScreen::grab (windowBounds (noDelayLine)), shots.getChildFile ("standalone-parameters.png"));
     XScreen::click (control ("button", mainTitle, "Parameters"));
     check (waitUntil (3.0, [] (const Report& r) { return r.windows.size() == 1; }), "\"Parameters\" again closes the window");
+
+    if (lv2Fixtures.isNotEmpty())
+    {
+        refused ("Has no audio input", "cannot use urn:tavlin-test:source");
+        refused ("Binary is not a plug-in", "urn:tavlin-test:broken");
+    }
 
     pressLatencyCorrection (1000);
     shootMain ("standalone-latency-100");

@@ -12,11 +12,13 @@
     Adds x42 "No Delay Line" from the searchable list, types its delay into the parameter
     editor, corrects the latency and listens to the difference; replaces it by x42-eq with a
     +12 dB bell at 1 kHz and compares the Frequency Response display at 1 kHz with
-    tavlin-chain's; then quits and starts again with the setup it left. */
+    tavlin-chain's; then quits and starts again with the setup it left. Plug-ins that cannot be
+    used are refused on the way. */
 class StandaloneScenario
 {
 public:
-    StandaloneScenario (const juce::File& program, const juce::File& chainTool, const juce::File& shots);
+    /** `lv2Fixtures`: a folder of LV2 bundles that cannot be used, added to the installed ones. */
+    StandaloneScenario (const juce::File& program, const juce::File& chainTool, const juce::File& shots, const juce::String& lv2Fixtures);
     ~StandaloneScenario();
 
     bool run();
@@ -52,7 +54,11 @@ private:
     double chainToolResponseAt1k();
     double responseAt1k (const Report&) const;
 
+    /** Tries to add a plug-in that cannot be used: a message, the chain as it was, the program up. */
+    void refused (const juce::String& name, const juce::String& message);
+
     juce::File program, chainTool, shots, home, reportFile, noise;
+    juce::String lv2Fixtures;
     juce::ChildProcess app;
     float scale = 1.0f;
     bool allPassed = true;

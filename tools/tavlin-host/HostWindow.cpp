@@ -1,11 +1,13 @@
 #include "HostWindow.h"
 
-HostWindow::HostWindow (std::unique_ptr<juce::AudioProcessorEditor> e, juce::Point<int> topLeft) : editor (std::move (e))
+HostWindow::HostWindow (std::unique_ptr<juce::AudioProcessorEditor> e, juce::Point<int> topLeft, int least)
+    : editor (std::move (e)), leastWidth (least)
 {
     setOpaque (true);
     addAndMakeVisible (*editor);
     editor->addComponentListener (this);
-    setBounds (editor->getLocalBounds() + topLeft);
+    setTopLeftPosition (topLeft);
+    componentMovedOrResized (*editor, false, true);
     addToDesktop (0);
     setVisible (true);
 }
@@ -24,6 +26,18 @@ juce::Point<int> HostWindow::toScreen (juce::Point<float> local) const
 
 void HostWindow::componentMovedOrResized (juce::Component&, bool, bool resized)
 {
-    if (resized)
+    if (! resized)
+        return;
+
+    // The editor is handed the wider room itself, as a host's embedding does; the call
+    // comes back here once with the width already right.
+    if (editor->getWidth() < leastWidth)
+        editor->setSize (leastWidth, editor->getHeight());
+    else
         setSize (editor->getWidth(), editor->getHeight());
+}
+
+void HostWindow::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::darkgrey);
 }

@@ -110,9 +110,9 @@ void WindowScenario::check (bool ok, const juce::String& what)
 void WindowScenario::openWindows()
 {
     windows[preWindow] = std::make_unique<HostWindow> (std::unique_ptr<juce::AudioProcessorEditor> (chain.pre().createEditorIfNeeded()),
-                                                       juce::Point<int> (20, 20));
+                                                       juce::Point<int> (20, 20), hostLeastWidth);
     windows[postWindow] = std::make_unique<HostWindow> (std::unique_ptr<juce::AudioProcessorEditor> (chain.post().createEditorIfNeeded()),
-                                                        juce::Point<int> (400, 20));
+                                                        juce::Point<int> (juce::jmax (400, hostLeastWidth + 40), 20), hostLeastWidth);
 
     // Open once both show their badge (never black).
     waitUntil (5.0, [this]
@@ -183,7 +183,7 @@ void WindowScenario::zoomBoth (int percent)
 {
     for (const auto w : { preWindow, postWindow })
     {
-        const auto width = (w == preWindow ? 180 : 900) * percent / 100;
+        const auto width = juce::jmax (hostLeastWidth, (w == preWindow ? 180 : 900) * percent / 100);
         act ([this, w, percent] { chooseScale (w, percent); }, [this, w, width] { return windows[w]->getWidth() == width; },
              [this, w, percent] { return juce::String (w == preWindow ? "pre" : "post") + " window at " + juce::String (percent)
                                          + " %: " + juce::String (windows[w]->getWidth()) + " wide"; });
@@ -384,6 +384,9 @@ bool WindowScenario::run()
     openWindows();
     pair();
 
+    if (hostLeastWidth > 0)
+        widerHostWindowSteps();
+
     const auto pressed = juce::Time::getMillisecondCounterHiRes();
     clickAt (postWindow, latencyCorrection);
     expect (6.0, [this] { return setting (postWindow, "usedLatency") == delay; },
@@ -409,6 +412,28 @@ bool WindowScenario::run()
         analyzerSteps();
 
     return allPassed;
+}
+
+void WindowScenario::widerHostWindowSteps()
+{
+    // With the analyzer area closed both windows ask for 180 units; the rest of what the host
+    // gives must be one plain colour (no half-drawn analyzer area).
+    for (const auto w : { preWindow, postWindow })
+    {
+        const auto name = juce::String (w == preWindow ? "pre" : "post");
+        const auto asked = (int) (180.0f * scale[w]);
+        const auto image = windows[w]->capture();
+        std::set<juce::uint32> colours;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = asked; x < image.getWidth(); ++x)
+                colours.insert (image.getPixelAt (x, y).getARGB());
+
+        check (image.getWidth() >= hostLeastWidth && colours.size() == 1,
+               name + " window given " + juce::String (image.getWidth()) + " pixels: the " + juce::String (image.getWidth() - asked)
+                   + " beyond its own are plain (" + juce::String ((int) colours.size()) + " colours)");
+        shoot (w, name + "-in-wider-host-window");
+    }
 }
 
 void WindowScenario::analyzerSteps()

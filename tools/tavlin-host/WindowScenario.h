@@ -17,6 +17,9 @@ public:
     /** Whether run() also opens the analyzer area and checks the displays in every mode. */
     bool withAnalyzer = true;
 
+    /** The least width the host gives each window (0: the width it asks for). */
+    int hostLeastWidth = 0;
+
     /** Pairs the windows, then states the process's CPU use over `seconds`, `rounds` times,
         with the analyzer area closed and in each analysis mode at 100 % and 200 %, and the
         median of the rounds. False when the pairing failed. */
@@ -30,6 +33,8 @@ private:
     };
 
     void openWindows();
+    /** The windows given more width than they ask for keep the extra room plain. */
+    void widerHostWindowSteps();
     /** The displays in each mode at 100 % and 200 %, their OpenGL windows, and closing. */
     void analyzerSteps();
     /** Switches the second window to "Post", puts both on one group and waits for "Connected". */

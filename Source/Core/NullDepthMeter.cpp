@@ -11,6 +11,57 @@ void NullDepthMeter::prepare (double sampleRate) noexcept
     valid.store (false);
 }
 
+namespace
+{
+struct Energies
+{
+    double processed = 0.0, raw = 0.0, matched = 0.0;
+};
+
+/** One channel's sums of x², (polarity x - b)² and (passGain x - bypassGain b)², in four
+    independent partial sums each: they stay in vector registers instead of three long chains
+    of dependent additions, which made this the largest cost of a tracking pair. */
+Energies channelEnergies (const float* p, const float* a, int length, double polarity, double passGain, double bypassGain) noexcept
+{
+    constexpr int lanes = 4;
+    double processed[lanes] = {}, raw[lanes] = {}, matched[lanes] = {};
+    int i = 0;
+
+    for (; i + lanes <= length; i += lanes)
+    {
+        for (int lane = 0; lane < lanes; ++lane)
+        {
+            const auto x = (double) p[i + lane], b = (double) a[i + lane];
+            const auto r = polarity * x - b;
+            const auto m = passGain * x - bypassGain * b;
+            processed[lane] += x * x;
+            raw[lane] += r * r;
+            matched[lane] += m * m;
+        }
+    }
+
+    Energies sums;
+    for (; i < length; ++i)
+    {
+        const auto x = (double) p[i], b = (double) a[i];
+        const auto r = polarity * x - b;
+        const auto m = passGain * x - bypassGain * b;
+        sums.processed += x * x;
+        sums.raw += r * r;
+        sums.matched += m * m;
+    }
+
+    for (int lane = 0; lane < lanes; ++lane)
+    {
+        sums.processed += processed[lane];
+        sums.raw += raw[lane];
+        sums.matched += matched[lane];
+    }
+
+    return sums;
+}
+} // namespace
+
 void NullDepthMeter::add (const float* const* processed, const float* const* aligned, int numChannels, int numSamples,
                           float passGain, float bypassGain) noexcept
 {
@@ -22,18 +73,10 @@ void NullDepthMeter::add (const float* const* processed, const float* const* ali
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            const auto* p = processed[ch] + done;
-            const auto* a = aligned[ch] + done;
-
-            for (int i = 0; i < length; ++i)
-            {
-                const auto x = (double) p[i], b = (double) a[i];
-                const auto raw = polarity * x - b;
-                const auto matched = (double) passGain * x - (double) bypassGain * b;
-                processedEnergy += x * x;
-                rawEnergy += raw * raw;
-                matchedEnergy += matched * matched;
-            }
+            const auto sums = channelEnergies (processed[ch] + done, aligned[ch] + done, length, polarity, passGain, bypassGain);
+            processedEnergy += sums.processed;
+            rawEnergy += sums.raw;
+            matchedEnergy += sums.matched;
         }
 
         done += length;

@@ -186,7 +186,11 @@ public:
         graph = std::make_unique<StandaloneGraph> (host);
         clock = std::make_unique<OwnClock> (*graph);
         deviceCallback = std::make_unique<DeviceCallback> (*graph);
-        deviceCallback->onAboutToStart = [this] { clock->stop(); };
+        // Preparing loads the plug-ins anew: their windows go first.
+        deviceCallback->onAboutToStart = [this] {
+            clock->stop();
+            panel->closeEditors();
+        };
         deviceCallback->onStopped = [this] { juce::MessageManager::callAsync ([this] { startOwnClockIfNoDevice(); }); };
 
         panel = std::make_unique<ChainPanel> (*graph, *catalogue);
@@ -421,6 +425,7 @@ private:
             settings->setValue ("ownClockBlock", block);
             if (devices.getCurrentAudioDevice() == nullptr)
             {
+                panel->closeEditors();
                 clock->start (rate, block);
                 panel->showMessage ("Own clock: " + juce::String (rate, 0) + " Hz, " + juce::String (block) + " samples.", false);
             }

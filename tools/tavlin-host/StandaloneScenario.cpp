@@ -356,5 +356,9 @@ bool StandaloneScenario::run()
     shootMain ("standalone-setup-reopened");
     quit();
 
+    start ({});
+    check (read().value ("chain") == equalizer, "the last setup reopens at the next start (" + read().value ("chain") + ")");
+    quit();
+
     return allPassed;
 }

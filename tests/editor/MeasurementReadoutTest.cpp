@@ -183,29 +183,49 @@ TEST_P (ReadoutFit, EveryTextIsWholeAndNothingOverlaps)
 
 INSTANTIATE_TEST_SUITE_P (Scales, ReadoutFit, testing::Values (100, 150, 200));
 
+struct PictureState
+{
+    const char* name;
+    LatencyResult result;
+    bool phaseInvertOn, gainLimitReached;
+    float differenceGain; // of the aligned signal against the processed one
+};
+
+// The read-out's states as pictures in the build folder (docs/ has copies).
 TEST_F (EditorFixture, ReadoutPictures)
 {
-    for (const auto scale : { 100, 200 })
-    {
-        auto& window = open (false, false, scale);
-        processor.parameters.usedLatency = 1000;
-        processor.latencyResult.publish (resultOf (LatencyResult::measured, 1000, 1300, 180.0f, 180.0f, 0.9f, 0.8f));
-        processor.gainMatchLimitReached.store (true);
-        processor.gainMatchUnlimitedDb.store (-20.0f);
+    const PictureState states[] = {
+        // A chain that inverts and delays the right channel, after a gain match at its limit.
+        { "readout", resultOf (LatencyResult::measured, 1000, 1300, 180.0f, 180.0f, 0.9f, 0.8f), false, true, 0.99f },
+        // A measurement that failed: the latency in use stays.
+        { "readout-failed", resultOf (LatencyResult::outOfRange, 0, 0, 0.0f, 0.0f, 0.1f, 0.1f), false, false, 0.99f },
+        // An inverting chain after "Set Ø": the difference nulls.
+        { "readout-inverted-set", resultOf (LatencyResult::measured, 1000, 1000, 180.0f, 180.0f), true, false, 1.0f },
+    };
 
-        // A quarter second of a chain that leaves a difference 40 dB down.
-        std::vector<float> processed (12000), aligned (12000);
-        for (size_t i = 0; i < processed.size(); ++i)
+    for (const auto& state : states)
+        for (const auto scale : { 100, 200 })
         {
-            processed[i] = std::sin (0.05f * (float) i);
-            aligned[i] = 0.99f * processed[i];
-        }
-        const float* p[2] = { processed.data(), processed.data() };
-        const float* a[2] = { aligned.data(), aligned.data() };
-        processor.nullDepth.add (p, a, 2, (int) processed.size(), 1.0f, 1.0f / 0.99f);
+            auto& window = open (false, false, scale);
+            processor.parameters.usedLatency = 1000;
+            processor.parameters.phaseInvert = state.phaseInvertOn;
+            processor.latencyResult.publish (state.result);
+            processor.gainMatchLimitReached.store (state.gainLimitReached);
+            processor.gainMatchUnlimitedDb.store (-20.0f);
 
-        window.timerCallback();
-        keepImage (snapshot (window), "readout-" + juce::String (scale));
-    }
+            // A quarter second of the chain's two signals.
+            std::vector<float> processed (12000), aligned (12000);
+            for (size_t i = 0; i < processed.size(); ++i)
+            {
+                processed[i] = std::sin (0.05f * (float) i);
+                aligned[i] = state.differenceGain * processed[i];
+            }
+            const float* p[2] = { processed.data(), processed.data() };
+            const float* a[2] = { aligned.data(), aligned.data() };
+            processor.nullDepth.add (p, a, 2, (int) processed.size(), 1.0f, 1.0f / state.differenceGain);
+
+            window.timerCallback();
+            keepImage (snapshot (window), juce::String (state.name) + "-" + juce::String (scale));
+        }
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "HostedChain.h"
 
+#include "PluginHost.h"
+
 #include <stdexcept>
 #include <thread>
 
@@ -7,61 +9,13 @@ namespace
 {
 constexpr const char* nodelayUri = "http://gareus.org/oss/lv2/nodelay";
 
-std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormatManager& formats, const juce::String& id)
-{
-    const auto isVst3 = id.endsWithIgnoreCase (".vst3");
-
-    for (auto* format : formats.getFormats())
-    {
-        if (format->getName() != (isVst3 ? "VST3" : "LV2"))
-            continue;
-
-        juce::OwnedArray<juce::PluginDescription> found;
-        format->findAllTypesForFile (found, id);
-
-        if (found.isEmpty())
-            break;
-
-        juce::String error;
-        if (auto instance = formats.createPluginInstance (*found[0], HostedChain::sampleRate, HostedChain::blockSize, error))
-            return instance;
-
-        throw std::runtime_error ((id + ": " + error).toStdString());
-    }
-
-    throw std::runtime_error (("cannot find " + id).toStdString());
-}
-
 void prepare (juce::AudioPluginInstance& instance, const juce::AudioChannelSet& channels)
 {
-    auto layout = instance.getBusesLayout();
-    // LV2 ports carry no speaker names: the channel count is what matters.
-    const auto fits = layout.getMainInputChannels() == channels.size() && layout.getMainOutputChannels() == channels.size();
-    layout.inputBuses.getReference (0) = channels;
-    layout.outputBuses.getReference (0) = channels;
-
-    if (! fits && ! instance.setBusesLayout (layout))
+    if (! setMainLayout (instance, channels))
         throw std::runtime_error ((instance.getName() + " refuses the channel layout").toStdString());
 
     instance.setRateAndBufferSizeDetails (HostedChain::sampleRate, HostedChain::blockSize);
     instance.prepareToPlay (HostedChain::sampleRate, HostedChain::blockSize);
-}
-
-void setDelay (juce::AudioPluginInstance& nodelay, int delay)
-{
-    for (auto* parameter : nodelay.getParameters())
-    {
-        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
-        {
-            if (hosted->getParameterID() == "sym:delay")
-            {
-                parameter->setValueNotifyingHost (parameter->getValueForText (juce::String (delay)));
-                return;
-            }
-        }
-    }
-
-    throw std::runtime_error ("nodelay has no delay parameter");
 }
 
 float levelDb (double sumSquares, int count)
@@ -74,25 +28,20 @@ HostedChain::HostedChain (const juce::String& tavlinId, int delay, const juce::F
     // Linux keeps a thread name only up to 15 characters, and the CPU figures go by name.
     : juce::Thread ("chain audio")
 {
-    formats.addFormat (new juce::VST3PluginFormat());
-    auto* lv2 = new juce::LV2PluginFormat();
-    formats.addFormat (lv2);
-
     // Adds the folders' bundles to the LV2 world, beside the installed ones.
-    if (lv2Folders.getNumPaths() > 0)
-        lv2->searchPathsForPlugins (lv2Folders, false, false);
+    host.addLv2Folders (lv2Folders);
 
     for (auto& instance : tavlin)
     {
-        instance = load (formats, tavlinId);
+        instance = host.load (tavlinId, sampleRate, blockSize);
         prepare (*instance, juce::AudioChannelSet::stereo());
     }
 
     for (auto& instance : nodelay)
     {
-        instance = load (formats, nodelayUri);
+        instance = host.load (nodelayUri, sampleRate, blockSize);
         prepare (*instance, juce::AudioChannelSet::mono());
-        setDelay (*instance, delay);
+        applySettings (*instance, PluginSpec { nodelayUri, { { "delay", juce::String (delay) } } });
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PluginHost.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -44,7 +46,7 @@ public:
 private:
     void run() override;
 
-    juce::AudioPluginFormatManager formats;
+    PluginHost host;
     std::unique_ptr<juce::AudioPluginInstance> tavlin[2];
     // nodelay is mono: one instance per channel, as a host runs a mono plug-in on a stereo track.
     std::unique_ptr<juce::AudioPluginInstance> nodelay[2];

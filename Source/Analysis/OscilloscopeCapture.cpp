@@ -22,9 +22,6 @@ OscilloscopeCapture::OscilloscopeCapture (SpeAnaOscilloParameter& parameterToUse
     : parameter (parameterToUse),
       analysisMode (analysisModeToUse),
       queue (queueToUse),
-      // The only allocation: value-initialised, so samples start at zero and bins empty.
-      sampleBuffers (std::make_unique<std::atomic<float>[]> ((size_t) 2 * numSignals * sampleCapacity)),
-      binBuffers (std::make_unique<AtomicBin[]> ((size_t) 2 * numSignals * binCapacity)),
       recentSamples (std::make_unique<std::atomic<float>[]> ((size_t) numSignals * recentCapacity))
 {
     runner.task = [this] (RunnerOnThread& thread) {
@@ -43,8 +40,23 @@ OscilloscopeCapture::~OscilloscopeCapture()
 
 void OscilloscopeCapture::startWorker()
 {
+    allocateBuffers();
     if (! runner.isThreadRunning())
         runner.startThread();
+}
+
+void OscilloscopeCapture::allocateBuffers()
+{
+    if (hasBuffers())
+        return;
+
+    // Value-initialised, so samples start at zero and bins empty.
+    auto samples = std::make_unique<std::atomic<float>[]> ((size_t) 2 * numSignals * sampleCapacity);
+    auto bins = std::make_unique<AtomicBin[]> ((size_t) 2 * numSignals * binCapacity);
+    const std::lock_guard<std::mutex> lock (bufferLock);
+    sampleBuffers = std::move (samples);
+    binBuffers = std::move (bins);
+    buffersAllocated.store (true, std::memory_order_release);
 }
 
 void OscilloscopeCapture::stopWorker()
@@ -144,6 +156,7 @@ void OscilloscopeCapture::endCapture (double exactLength, int roundedLength, boo
 
 void OscilloscopeCapture::processFrames (const float* const* channels, int numFrames)
 {
+    allocateBuffers();
     const auto& record = parameter.recordFor (analysisMode.load());
     const auto chmode = parameter.chmode.load();
     const auto triggerMode = record.scopeTriggerMode;

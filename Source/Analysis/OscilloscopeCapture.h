@@ -50,11 +50,19 @@ public:
     OscilloscopeCapture (SpeAnaOscilloParameter&, const std::atomic<int>&&, LockFreeQueue<float>&) = delete;
     ~OscilloscopeCapture();
 
-    /** Message thread: starts the worker that runs processInput() every 5 ms until stopWorker(). */
+    /** Message thread: starts the worker that runs processInput() every 5 ms until stopWorker().
+        Allocates the capture buffers first when that was not yet done. */
     void startWorker();
+
+    /** The capture buffers (about 55 MB) come with the first worker start or the first frames
+        processed, so that a capture nobody shows costs no memory. The capture thread, or the
+        message thread while no worker runs. */
+    void allocateBuffers();
+    bool hasBuffers() const noexcept { return buffersAllocated.load (std::memory_order_acquire); }
 
     /** Message thread: asks the worker to exit and waits for it. */
     void stopWorker();
+    bool isWorkerRunning() const { return runner.isThreadRunning(); }
 
     /** Any thread: a capture that is not active reads nothing from its queue (the display is
         hidden); the producer then drops blocks at the full queue. Inactive at construction. */
@@ -123,7 +131,9 @@ public:
     void readDisplayed (Reader&& reader) const
     {
         const std::lock_guard<std::mutex> lock (bufferLock);
-        reader (DisplayedCapture (*this, 1 - writeBufferIndex));
+        // Without buffers nothing was captured yet: there is nothing to show.
+        if (sampleBuffers != nullptr)
+            reader (DisplayedCapture (*this, 1 - writeBufferIndex));
     }
 
     /** Any thread: copies the latest recentCapacity values of both signals, oldest first. */
@@ -182,6 +192,7 @@ private:
     std::atomic<uint64_t> completedCaptures { 0 };
     std::atomic<int> lastCaptureLength { 0 };
 
+    std::atomic<bool> buffersAllocated { false };
     std::unique_ptr<std::atomic<float>[]> sampleBuffers; // [pair][signal][position]
     std::unique_ptr<AtomicBin[]> binBuffers;             // [pair][signal][bin index]
     std::unique_ptr<std::atomic<float>[]> recentSamples; // [signal][slot]

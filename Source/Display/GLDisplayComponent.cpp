@@ -8,10 +8,13 @@ GLDisplayComponent::GLDisplayComponent()
     openGLContext.setRenderer (this);
     openGLContext.setContinuousRepainting (true);
     openGLContext.setComponentPaintingEnabled (false);
+    // A minimised window changes no component's visibility: look now and then.
+    startTimer (250);
 }
 
 GLDisplayComponent::~GLDisplayComponent()
 {
+    stopTimer();
     detachContext();
 }
 
@@ -31,13 +34,39 @@ void GLDisplayComponent::parentHierarchyChanged()
     updateAttachment();
 }
 
+bool GLDisplayComponent::isOnScreen() const
+{
+    if (! isVisible())
+        return false;
+
+    // A window on the desktop shows only while it is visible and not minimised (isShowing()
+    // knows). In a component tree on no desktop at all (tests, tools drawing into images) the
+    // components between the display and the top count; the top's own flag is the host's.
+    auto* top = getTopLevelComponent();
+    if (top->getPeer() != nullptr)
+        return isShowing();
+
+    for (auto* c = getParentComponent(); c != nullptr && c != top; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+
+    return true;
+}
+
 void GLDisplayComponent::updateAttachment()
 {
+    const bool onScreen = isOnScreen();
+    if (onScreen != shown)
+    {
+        shown = onScreen;
+        showingChanged (onScreen);
+    }
+
     // A context renders continuously: keep it only while someone can see the result.
-    const bool onScreen = isShowing() && getPeer() != nullptr;
-    if (onScreen && ! openGLContext.isAttached())
+    const bool rendering = onScreen && getPeer() != nullptr;
+    if (rendering && ! openGLContext.isAttached())
         openGLContext.attachTo (*this);
-    else if (! onScreen)
+    else if (! rendering)
         detachContext();
 }
 

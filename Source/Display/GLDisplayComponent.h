@@ -8,8 +8,9 @@
 #include <chrono>
 
 /** Base of the two analyzer displays. Renders through an OpenGL context, continuously, only
-    while the component is showing in a window on the desktop; hidden, removed or destroyed, the
-    context is detached and rendering stops. Frames follow the screen's refresh, at most about
+    while the component is showing in a window on the desktop; hidden, removed, minimised or
+    destroyed, the context is detached and rendering stops, and showingChanged() tells the
+    display, so that it can stop its worker too. Frames follow the screen's refresh, at most about
     60 a second, also where nothing waits for a vertical sync. Without a context (tests, images, no GL) the
     ordinary component paint draws the same picture at a rendering scale of 1.
 
@@ -18,7 +19,7 @@
 
     Threads: message thread, except paintFrame(), which runs on the render thread while the
     context is attached. */
-class GLDisplayComponent : public juce::Component, private juce::OpenGLRenderer
+class GLDisplayComponent : public juce::Component, private juce::OpenGLRenderer, private juce::Timer
 {
 public:
     GLDisplayComponent();
@@ -29,6 +30,10 @@ public:
     void parentHierarchyChanged() override;
 
     bool isRenderingThroughGL() const { return openGLContext.isAttached(); }
+
+    /** Whether someone can see the display: it and its parents are visible, and its window is
+        not minimised (a window on no desktop, drawn into images, counts as seen). */
+    bool isOnScreen() const;
 
     /** The zoom of the enclosing window, or the one set here when there is none. Message thread. */
     int getScalePercent() const;
@@ -53,6 +58,11 @@ protected:
     /** The size in logical pixels as of the last refreshZoom(); any thread. */
     juce::Rectangle<int> getDrawnBounds() const noexcept { return { width.load(), height.load() }; }
 
+    /** Message thread: the display became seen or unseen (isOnScreen()). Derived classes
+        whose constructor wants the first call make it with updateAttachment(). */
+    virtual void showingChanged (bool /*onScreen*/) {}
+    void updateAttachment();
+
     /** Draws the display in physical pixels: rs physical pixels per logical pixel. */
     virtual void paintFrame (juce::Graphics& g, float rs) = 0;
     void detachContext();
@@ -67,7 +77,9 @@ private:
     void newOpenGLContextCreated() override;
     void renderOpenGL() override;
     void openGLContextClosing() override;
-    void updateAttachment();
+    void timerCallback() override { updateAttachment(); }
+
+    bool shown = false; // message thread
 
     // Render thread only.
     std::chrono::steady_clock::time_point earliestNextFrame {};

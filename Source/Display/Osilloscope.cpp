@@ -9,8 +9,7 @@ Osilloscope::Osilloscope (TavlinAudioProcessor& processorToUse, SpeAnaOscilloPar
       queue (queueToUse),
       capture (parameterToUse, processorToUse.parameters.analysisMode, queueToUse)
 {
-    capture.setActive (isVisible());
-    capture.startWorker();
+    // The worker, and with it the capture's buffers, come once the display is shown.
 }
 
 Osilloscope::~Osilloscope()
@@ -31,10 +30,13 @@ void Osilloscope::resized()
     refreshZoom();
 }
 
-void Osilloscope::visibilityChanged()
+void Osilloscope::showingChanged (bool onScreen)
 {
-    capture.setActive (isVisible());
-    GLDisplayComponent::visibilityChanged();
+    capture.setActive (onScreen);
+    if (onScreen)
+        capture.startWorker();
+    else
+        capture.stopWorker();
 }
 
 void Osilloscope::paintFrame (juce::Graphics& g, float rs)

@@ -13,7 +13,8 @@ class TavlinAudioProcessor;
     with a ScopePlot.
 
     Message thread: construction, destruction, prepare(), changeThresh() and the component
-    calls. The worker reads the queue only while the component is visible; paintFrame runs on
+    calls. The worker runs only while the component is on screen
+    (GLDisplayComponent::isOnScreen()); paintFrame runs on
     the render thread (or the message thread without OpenGL). */
 class Osilloscope : public GLDisplayComponent, public ScopeDisplayControl
 {
@@ -38,9 +39,9 @@ public:
     void changeThresh (float threshold);
 
     void resized() override;
-    void visibilityChanged() override;
 
 protected:
+    void showingChanged (bool onScreen) override;
     void paintFrame (juce::Graphics& g, float rs) override;
 
 private:

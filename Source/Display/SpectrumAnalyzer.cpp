@@ -7,8 +7,7 @@ SpectrumAnalyzer::SpectrumAnalyzer (TavlinAudioProcessor& processorToUse, SpeAna
                                     LockFreeQueue<float>& queueToUse)
     : processor (processorToUse), parameter (parameterToUse), queue (queueToUse), engine (parameterToUse, queueToUse)
 {
-    engine.setActive (isVisible());
-    engine.startWorker();
+    // The worker starts once the display is shown (showingChanged).
 }
 
 SpectrumAnalyzer::~SpectrumAnalyzer()
@@ -57,10 +56,14 @@ void SpectrumAnalyzer::resized()
     settingsChanged = true;
 }
 
-void SpectrumAnalyzer::visibilityChanged()
+void SpectrumAnalyzer::showingChanged (bool onScreen)
 {
-    engine.setActive (isVisible());
-    GLDisplayComponent::visibilityChanged();
+    // Unseen, the worker stops rather than idling; the queue then fills and the audio path drops.
+    engine.setActive (onScreen);
+    if (onScreen)
+        engine.startWorker();
+    else
+        engine.stopWorker();
 }
 
 void SpectrumAnalyzer::mouseMove (const juce::MouseEvent& e)

@@ -11,8 +11,8 @@
 class TavlinAudioProcessor;
 
 /** The display of the Spectrum Analyzer and Frequency Response modes. It owns the measuring
-    engine and its worker ("SpectrumAnalyzerThread"), which reads the queue only while this
-    component is visible, and draws the engine's snapshot with a SpectrumPlot: rebuilt when the
+    engine and its worker ("SpectrumAnalyzerThread"), which runs only while this component is
+    on screen (GLDisplayComponent::isOnScreen()), and draws the engine's snapshot with a SpectrumPlot: rebuilt when the
     worker transformed a new frame (or the layout changed), redrawn every frame.
 
     Threads: construction, destruction, setters and mouse callbacks run on the message thread;
@@ -43,12 +43,12 @@ public:
     void setYTitles (const juce::String& left, const juce::String& right) override;
 
     void resized() override;
-    void visibilityChanged() override;
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseEnter (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
 
 protected:
+    void showingChanged (bool onScreen) override;
     void paintFrame (juce::Graphics& g, float rs) override;
 
 private:

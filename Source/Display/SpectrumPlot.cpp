@@ -150,15 +150,21 @@ void SpectrumPlot::drawValueLabels (juce::Graphics& g, const Axis& axis, bool le
     }
 }
 
-void SpectrumPlot::paint (juce::Graphics& g, const Frame& frame)
+namespace
 {
-    const auto rs = frame.rs;
-    const auto ui = frame.ui;
-    const auto& r = *frame.mode;
-    canvas.setScale (rs);
+std::array<float, 6> axisKey (const Axis& a)
+{
+    return { (float) a.startPixel, (float) a.endPixel, a.startValue, a.endValue, a.logScale ? 1.0f : 0.0f, (float) a.tickStep };
+}
+} // namespace
 
-    g.fillAll (juce::Colours::black);
+bool SpectrumPlot::BackgroundKey::operator== (const BackgroundKey& o) const
+{
+    return size == o.size && rs == o.rs && ui == o.ui && axes == o.axes && titles[0] == o.titles[0] && titles[1] == o.titles[1];
+}
 
+void SpectrumPlot::paintBackground (juce::Graphics& g, float rs, float ui)
+{
     const auto& y = canvas.yAxis;
     const auto ymin = y.startValue;
     const auto ymax = y.endValue;
@@ -166,6 +172,8 @@ void SpectrumPlot::paint (juce::Graphics& g, const Frame& frame)
     const auto x20k = canvas.getX (20000.0f);
     const auto yCentre = ((float) y.startPixel * rs + (float) y.endPixel * rs) / 2.0f;
     const juce::Font titleFont (12.0f * rs * ui);
+
+    g.fillAll (juce::Colours::black);
 
     drawValueLabels (g, canvas.yAxis, true, true, rs, ui);
     drawVerticalText (g, yTitle, { x20 - 35.0f * rs * ui, yCentre }, 100.0f * rs * ui, 20.0f * rs * ui,
@@ -189,6 +197,34 @@ void SpectrumPlot::paint (juce::Graphics& g, const Frame& frame)
                         labelW, (int) (20.0f * ui * rs), juce::Justification::centred, false);
         }
     }
+}
+
+void SpectrumPlot::paint (juce::Graphics& g, const Frame& frame)
+{
+    const auto rs = frame.rs;
+    const auto ui = frame.ui;
+    const auto& r = *frame.mode;
+    canvas.setScale (rs);
+
+    const auto& y = canvas.yAxis;
+    const auto ymin = y.startValue;
+    const auto ymax = y.endValue;
+    const auto x20 = canvas.getX (20.0f);
+    const auto x20k = canvas.getX (20000.0f);
+
+    // The grid, the labels and the titles change only with the layout: drawn once into an
+    // opaque image, which each frame copies.
+    const BackgroundKey key { g.getClipBounds(), rs, ui, { axisKey (canvas.xAxis), axisKey (canvas.yAxis), axisKey (canvas.y2Axis) }, { yTitle, y2Title } };
+    if (! (key == backgroundKey) || ! background.isValid())
+    {
+        const auto area = key.size;
+        background = juce::Image (juce::Image::RGB, juce::jmax (1, area.getRight()), juce::jmax (1, area.getBottom()), false,
+                                  juce::SoftwareImageType());
+        juce::Graphics bg (background);
+        paintBackground (bg, rs, ui);
+        backgroundKey = key;
+    }
+    g.drawImageAt (background, 0, 0);
 
     if (frame.mouse)
     {

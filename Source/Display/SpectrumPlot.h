@@ -6,6 +6,7 @@
 #include "Plot/TwoDCanvas.h"
 
 #include <juce_graphics/juce_graphics.h>
+#include <array>
 #include <optional>
 
 /** The drawing of the spectrum and frequency-response display, free of any component or GL
@@ -62,8 +63,21 @@ public:
     NonUniformBinsMaker phaseDiffBins { 1.0f };
 
 private:
+    /** The parts that follow the layout alone: black, value labels, titles, frequency grid. */
+    void paintBackground (juce::Graphics& g, float rs, float ui);
     void drawValueLabels (juce::Graphics& g, const Axis& axis, bool left, bool gridLines, float rs, float ui);
     int fftSize = 0;
+
+    struct BackgroundKey
+    {
+        juce::Rectangle<int> size;
+        float rs = 0.0f, ui = 0.0f;
+        std::array<std::array<float, 6>, 3> axes {};
+        juce::String titles[2];
+        bool operator== (const BackgroundKey&) const;
+    };
+    BackgroundKey backgroundKey;
+    juce::Image background;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumPlot)
 };

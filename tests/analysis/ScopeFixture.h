@@ -14,7 +14,11 @@ namespace tavlin::test
 class ScopeFixture : public testing::Test
 {
 protected:
-    ScopeFixture() { parameter.chmode = 2; }
+    ScopeFixture()
+    {
+        parameter.chmode = 2;
+        capture->allocateBuffers(); // as starting the worker does, before any capture
+    }
 
     SpeAnaOscilloParameter::ModeDependentParameter& record() { return *parameter.modeDependentFor[(size_t) mode.load()]; }
 

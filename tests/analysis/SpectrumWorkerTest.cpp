@@ -29,7 +29,7 @@ TEST (SpectrumAnalyzer, ItsWorkerReadsTheQueueOnlyWhileTheDisplayIsVisible)
     auto& queue = processor.spectrumQueue;
 
     SpectrumAnalyzer analyzer (processor, parameter, queue);
-    EXPECT_TRUE (analyzer.getEngine().isWorkerRunning());
+    EXPECT_FALSE (analyzer.getEngine().isWorkerRunning()) << "hidden: no worker";
 
     pushNoise (queue, 8192, 1);
     juce::Thread::sleep (30);

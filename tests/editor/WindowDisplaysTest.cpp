@@ -41,6 +41,43 @@ TEST_F (ShippedWindow, EachDisplayDrainsThePostQueueOfItsOwnModesOnly)
     }
 }
 
+// Unseen displays cost nothing: no worker runs, and the oscilloscope's capture buffers (tens of
+// megabytes) are not even allocated until it first shows.
+TEST_F (ShippedWindow, OnlyDisplaysOnScreenRunWorkersOrHoldCaptureBuffers)
+{
+    const auto workers = [this] { return std::pair (spectrum().getEngine().isWorkerRunning(), scope().getCapture().isWorkerRunning()); };
+    const auto settle = [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (400); }; // past the display's 250 ms look
+
+    processor.parameters.isPre = true; // a pre window shows neither display
+    editor = std::make_unique<TavlinAudioProcessorEditor> (processor, makeAnalyzerParts);
+    settle();
+    EXPECT_EQ (workers(), std::pair (false, false));
+    EXPECT_FALSE (scope().getCapture().hasBuffers());
+    editor.reset();
+
+    openShipped();
+    editor->configureMeasurementEquipment (AnalysisSpectrum, false);
+    settle();
+    EXPECT_EQ (workers(), std::pair (true, false));
+    EXPECT_FALSE (scope().getCapture().hasBuffers());
+
+    editor->configureMeasurementEquipment (AnalysisOscilloscope, false);
+    settle();
+    EXPECT_EQ (workers(), std::pair (false, true));
+    EXPECT_TRUE (scope().getCapture().hasBuffers());
+
+    // The window itself goes out of sight in the host's: its displays' own visibility stays.
+    juce::Component host;
+    host.addAndMakeVisible (*editor);
+    editor->setVisible (false);
+    settle();
+    EXPECT_EQ (workers(), std::pair (false, false));
+    editor->setVisible (true);
+    settle();
+    EXPECT_EQ (workers(), std::pair (false, true));
+    host.removeChildComponent (editor.get());
+}
+
 class WindowZoom : public ShippedWindow, public testing::WithParamInterface<int>
 {
 };

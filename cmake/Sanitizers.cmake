@@ -17,7 +17,7 @@ option(TAVLIN_SANITIZE_FRAMEWORK "With TAVLIN_SANITIZER=address: instrument the 
 # Called once the targets exist: compiles the JUCE modules without ASan and UBSan when asked.
 function(tavlin_leave_framework_uninstrumented)
     if(TAVLIN_SANITIZER STREQUAL "address" AND NOT TAVLIN_SANITIZE_FRAMEWORK)
-        file(GLOB _modules "${JUCE_MODULES_DIR}/juce_*/juce_*.cpp")
+        file(GLOB _modules "${JUCE_MODULES_DIR}/juce_*/juce_*.cpp" "${CMAKE_SOURCE_DIR}/tools/tooling-modules/*.cpp")
         set_source_files_properties(${_modules} DIRECTORY "${CMAKE_SOURCE_DIR}"
             PROPERTIES COMPILE_OPTIONS "-fno-sanitize=address,undefined")
     endif()

@@ -90,3 +90,30 @@ set_target_properties(Tavlin PROPERTIES
     POSITION_INDEPENDENT_CODE ON
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
+
+# The two framework modules the tooling compiles with other switches (cmake/TavlinTooling.cmake)
+# are not in the shared code: the VST3 and LV2 plug-ins link the plug-in's copies below, every
+# program that links the tooling (the Standalone included) the tooling's copies. A build of the
+# tests alone, as the sanitizer builds are, compiles each module once.
+set(TAVLIN_SWITCHED_MODULES juce_audio_processors juce_events)
+set(TAVLIN_SWITCHED_MODULE_SOURCES)
+foreach(module IN LISTS TAVLIN_SWITCHED_MODULES)
+    get_target_property(_sources ${module} INTERFACE_SOURCES)
+    list(FILTER _sources INCLUDE REGEX "\\.(cpp|mm)$")
+    list(APPEND TAVLIN_SWITCHED_MODULE_SOURCES ${_sources})
+    set_property(TARGET ${module} PROPERTY INTERFACE_SOURCES "")
+endforeach()
+
+add_library(tavlin_plugin_modules OBJECT ${TAVLIN_SWITCHED_MODULE_SOURCES})
+target_include_directories(tavlin_plugin_modules PRIVATE $<TARGET_PROPERTY:Tavlin,INCLUDE_DIRECTORIES>)
+target_compile_definitions(tavlin_plugin_modules PRIVATE $<TARGET_PROPERTY:Tavlin,COMPILE_DEFINITIONS>)
+target_link_libraries(tavlin_plugin_modules PRIVATE juce::juce_recommended_config_flags)
+set_target_properties(tavlin_plugin_modules PROPERTIES
+    POSITION_INDEPENDENT_CODE ON
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+foreach(format VST3 LV2 AU)
+    if(TARGET Tavlin_${format})
+        target_link_libraries(Tavlin_${format} PRIVATE tavlin_plugin_modules)
+    endif()
+endforeach()

@@ -2,9 +2,8 @@
 # carry: hosting of third-party plug-ins, the message loop run on demand (tools and tests pump
 # it while instances pair) and the pair harness.
 #
-# The two JUCE modules those switches change are compiled a second time with them on. Linked
-# as object files, these copies come before the library's archive, so the linker takes every
-# symbol of those modules from them and never pulls the archive's own copies. The switches only
+# The two JUCE modules those switches change are compiled with them on here; the plug-in's copies
+# are compiled apart (cmake/TavlinPlugin.cmake) and the shared code has neither. The switches only
 # add declarations; they change no class layout, so the rest of the library links unchanged.
 # Only the message loop is allowed to run modally: modal menus and dialogs stay out, so code
 # that would open one fails to link instead of blocking a host.
@@ -14,6 +13,7 @@ set(TAVLIN_TOOLING_DEFINITIONS ${TAVLIN_HOSTING_DEFINITIONS} JUCE_MODAL_LOOPS_PE
 add_library(tavlin_hosting_modules OBJECT
     "${CMAKE_SOURCE_DIR}/tools/tooling-modules/juce_events_message_loop.cpp"
     "${JUCE_MODULES_DIR}/juce_audio_processors/juce_audio_processors.cpp"
+    "${JUCE_MODULES_DIR}/juce_audio_processors/juce_audio_processors_ara.cpp"
     "${JUCE_MODULES_DIR}/juce_audio_processors/juce_audio_processors_lv2_libs.cpp")
 target_include_directories(tavlin_hosting_modules PRIVATE $<TARGET_PROPERTY:Tavlin,INCLUDE_DIRECTORIES>)
 target_compile_definitions(tavlin_hosting_modules PRIVATE

@@ -8,6 +8,7 @@
 namespace
 {
 constexpr const char* nodelayUri = "http://gareus.org/oss/lv2/nodelay";
+constexpr const char* balanceUri = "http://gareus.org/oss/lv2/balance";
 
 void prepare (juce::AudioPluginInstance& instance, const juce::AudioChannelSet& channels)
 {
@@ -43,6 +44,14 @@ HostedChain::HostedChain (const juce::String& tavlinId, int delay, const juce::F
         prepare (*instance, juce::AudioChannelSet::mono());
         applySettings (*instance, PluginSpec { nodelayUri, { { "delay", juce::String (delay) } } });
     }
+
+    balance = host.load (balanceUri, sampleRate, blockSize);
+    prepare (*balance, juce::AudioChannelSet::stereo());
+}
+
+void HostedChain::setBalance (const juce::String& symbol, float value)
+{
+    applySettings (*balance, PluginSpec { balanceUri, { { symbol, juce::String (value) } } });
 }
 
 HostedChain::~HostedChain()
@@ -90,6 +99,7 @@ void HostedChain::run()
             nodelay[ch]->processBlock (channel, midi);
         }
 
+        balance->processBlock (block, midi);
         block.applyGain (processedGain.load());
 
         tavlin[1]->processBlock (block, midi);

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <memory>
 
-/** Pre Tavlin -> x42 nodelay (each channel) -> post Tavlin, run in real time on an audio thread of its own,
+/** Pre Tavlin -> x42 nodelay (each channel) -> x42 balance -> post Tavlin, run in real time on an audio thread of its own,
     fed with stereo noise. Keeps the level of the post output for the checks. */
 class HostedChain : private juce::Thread
 {
@@ -31,6 +31,10 @@ public:
         the displays show the processed signal apart from the bypassed one. Any thread. */
     void setProcessedGain (float gain) { processedGain.store (gain); }
 
+    /** Sets a control of x42 balance (neutral at first) by its symbol ("phaseL", "trim",
+        "delayRight", ...) to a value in its own units. Message thread. */
+    void setBalance (const juce::String& symbol, float value);
+
     /** RMS of the post output and of the chain input over the last quarter second, in dB. */
     float outputLevelDb() const { return outputDb.load(); }
     float inputLevelDb() const { return inputDb.load(); }
@@ -50,6 +54,8 @@ private:
     std::unique_ptr<juce::AudioPluginInstance> tavlin[2];
     // nodelay is mono: one instance per channel, as a host runs a mono plug-in on a stereo track.
     std::unique_ptr<juce::AudioPluginInstance> nodelay[2];
+    // Polarity, trim and a delay per channel: the chains a user would examine the read-out with.
+    std::unique_ptr<juce::AudioPluginInstance> balance;
     std::atomic<float> outputDb { -200.0f }, inputDb { -200.0f }, probeDb { -200.0f };
     std::atomic<double> probeHz { 1000.0 };
     std::atomic<float> processedGain { 1.0f };

@@ -18,6 +18,8 @@ const juce::Point<float> groupBox { 142.0f, 55.0f };
 const juce::Point<float> badge { 10.0f, 34.0f };
 const juce::Point<float> latencyCorrection { 90.0f, 214.0f };
 const juce::Point<float> analyzerExpand { 169.0f, 214.0f };
+const juce::Point<float> setPolarity { 68.0f, 326.0f };
+const juce::Point<float> phaseInvert { 40.0f, 324.0f };
 constexpr float groupBoxBottom = 68.0f;
 
 juce::Point<float> modeCell (int mode)
@@ -406,12 +408,35 @@ bool WindowScenario::run()
                + juce::String (chain.inputLevelDb(), 1) + " dB");
     check (badgeShowsConnected (preWindow) && badgeShowsConnected (postWindow), "both badges still \"Connected\"");
 
+    invertingChainSteps();
+
     generatorSineReachesB();
 
     if (withAnalyzer)
         analyzerSteps();
 
     return allPassed;
+}
+
+void WindowScenario::invertingChainSteps()
+{
+    chain.setBalance ("phaseL", 1.0f);
+    chain.setBalance ("phaseR", 1.0f);
+    pump (1000);
+    check (chain.outputLevelDb() > chain.inputLevelDb(),
+           "inverting chain: the difference is louder than the input (" + juce::String (chain.outputLevelDb(), 1) + " dB)");
+
+    clickAt (postWindow, latencyCorrection);
+    pump (6000); // the 4-second burst and the estimate
+    shoot (postWindow, "post-inverting-chain");
+    act ([this] { clickAt (postWindow, setPolarity); }, [this] { return chain.outputLevelDb() < -100.0f; },
+         [this] { return "the one-click polarity fix nulls the inverting chain's difference: " + juce::String (chain.outputLevelDb(), 1) + " dB"; });
+    shoot (postWindow, "post-inverting-chain-set");
+
+    chain.setBalance ("phaseL", 0.0f);
+    chain.setBalance ("phaseR", 0.0f);
+    act ([this] { clickAt (postWindow, phaseInvert); }, [this] { return chain.outputLevelDb() < -100.0f; },
+         [this] { return "chain and phase invert put back: difference " + juce::String (chain.outputLevelDb(), 1) + " dB"; });
 }
 
 void WindowScenario::widerHostWindowSteps()

@@ -35,6 +35,9 @@ private:
     void openWindows();
     /** The windows given more width than they ask for keep the extra room plain. */
     void widerHostWindowSteps();
+    /** x42 balance inverts both channels: after a measurement the window offers "Set Ø",
+        whose one click nulls the difference; then the chain and "Ø" are put back. */
+    void invertingChainSteps();
     /** The displays in each mode at 100 % and 200 %, their OpenGL windows, and closing. */
     void analyzerSteps();
     /** Switches the second window to "Post", puts both on one group and waits for "Connected". */

@@ -308,12 +308,16 @@ private:
                 kind = "button", name = button->getButtonText().isNotEmpty() ? button->getButtonText() : button->getName();
             else if (auto* field = dynamic_cast<juce::TextEditor*> (child))
                 kind = "field", name = field->getTitle();
+            else if (auto* label = dynamic_cast<juce::Label*> (child))
+                kind = "label", name = label->getName();
             if (kind.isNotEmpty() && name.isNotEmpty())
             {
                 const auto c = child->getScreenBounds().getCentre();
                 text << kind << "\t" << windowName << "\t" << name << "\t" << c.x << "\t" << c.y;
                 if (auto* field = dynamic_cast<juce::TextEditor*> (child))
                     text << "\t" << field->getText().replaceCharacters ("\t\n", "  ");
+                else if (auto* label = dynamic_cast<juce::Label*> (child))
+                    text << "\t" << label->getText().replaceCharacters ("\t\n", "  ");
                 text << "\n";
             }
             listControls (*child, windowName, text);

@@ -127,6 +127,13 @@ MeasurementReadout::MeasurementReadout (TavlinAudioProcessor& owner, SpotHelpVie
     for (auto* label : { &nullRaw, &nullMatched })
         label->setJustificationType (juce::Justification::centredLeft);
 
+    // Names for accessibility and for the Standalone program's report of its controls.
+    status.setName ("latency status");
+    polarity.setName ("polarity");
+    gainLimit.setName ("gain match limit");
+    nullRaw.setName ("null depth");
+    nullMatched.setName ("null depth matched");
+
     fixPolarity.setTooltip ("Sets the phase invert, so that the difference of an inverting chain nulls.");
     fixPolarity.onClick = [this]
     {

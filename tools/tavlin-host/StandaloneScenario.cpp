@@ -105,7 +105,7 @@ StandaloneScenario::Report StandaloneScenario::read() const
     for (const auto& line : juce::StringArray::fromLines (reportFile.loadFileAsString()))
     {
         const auto tabs = juce::StringArray::fromTokens (line, "\t", {});
-        if (tabs.size() >= 5 && (tabs[0] == "button" || tabs[0] == "field"))
+        if (tabs.size() >= 5 && (tabs[0] == "button" || tabs[0] == "field" || tabs[0] == "label"))
         {
             report.controls[tabs[0] + "|" + tabs[1] + "|" + tabs[2]] = { tabs[3].getIntValue(), tabs[4].getIntValue() };
             if (tabs.size() >= 6)
@@ -231,6 +231,26 @@ double StandaloneScenario::responseAt1k (const Report& r) const
     return words.size() >= 3 ? words[2].getDoubleValue() : -1000.0;
 }
 
+double StandaloneScenario::shownNullDepth (const Report& r)
+{
+    // "null -12.3 dB" (or "null exact") in the post window's read-out.
+    for (const auto& [key, text] : r.fieldTexts)
+        if (key.endsWith ("|null depth") && text.startsWith ("null ") && text.endsWith (" dB"))
+            return text.fromFirstOccurrenceOf (" ", false, false).getDoubleValue();
+    return -1000.0;
+}
+
+double StandaloneScenario::chainToolNullDepth()
+{
+    juce::ChildProcess p;
+    const juce::StringArray command { chainTool.getFullPathName(), "--plugin", equalizerUri, "--set", "sec1=1", "--set", "freq1=1000",
+                                      "--set", "gain1=12", "--input", noise.getFullPathName(), "--json" };
+    if (! p.start (command, juce::ChildProcess::wantStdOut))
+        return 1000.0;
+    const auto json = juce::JSON::parse (p.readAllProcessOutput());
+    return json.hasProperty ("nullDepthDb") ? (double) json["nullDepthDb"] : 1000.0;
+}
+
 double StandaloneScenario::chainToolResponseAt1k()
 {
     const auto csv = shots.getChildFile ("x42-eq-response.csv");
@@ -328,6 +348,14 @@ bool StandaloneScenario::run()
     XScreen::click (control ("button", mainTitle, "Parameters"));
     pump (500);
     pressLatencyCorrection (0);
+
+    // The window's null depth against tavlin-chain's for the same chain and signal.
+    check (waitUntil (3.0, [] (const Report& r) { return shownNullDepth (r) > -999.0; }), "the null depth is shown");
+    pump (1000); // a span after the correction settled
+    const auto shownNull = shownNullDepth (read());
+    const auto toolNull = chainToolNullDepth();
+    check (std::abs (shownNull - toolNull) <= 0.5, "null depth of the equalizer: window " + juce::String (shownNull, 1)
+                                                        + " dB, tavlin-chain " + juce::String (toolNull, 2) + " dB");
 
     XScreen::click (inPost (frequencyResponseMode));
     check (waitUntil (5.0, [this] (const Report& r) { return r.value ("analysisMode") == "2" && responseAt1k (r) > -999.0; }),

@@ -28,7 +28,7 @@ private:
     {
         std::map<juce::String, juce::String> values;
         std::map<juce::String, juce::Point<int>> controls; // "kind|window|name"
-        std::map<juce::String, juce::String> fieldTexts;   // "window|name"
+        std::map<juce::String, juce::String> fieldTexts;   // fields' and labels' texts, "window|name"
         std::map<juce::String, juce::Rectangle<int>> windows;
         juce::String value (const juce::String& key) const;
     };
@@ -52,6 +52,10 @@ private:
     void chooseScale (int percent);
     void shootMain (const juce::String& name);
     double chainToolResponseAt1k();
+    /** The raw null depth of the post window's read-out; -1000 when none is shown. */
+    static double shownNullDepth (const Report&);
+    /** tavlin-chain's raw null depth for the equalizer chain on the same noise. */
+    double chainToolNullDepth();
     double responseAt1k (const Report&) const;
 
     /** Tries to add a plug-in that cannot be used: a message, the chain as it was, the program up. */

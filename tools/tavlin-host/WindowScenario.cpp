@@ -18,6 +18,7 @@ const juce::Point<float> groupBox { 142.0f, 55.0f };
 const juce::Point<float> badge { 10.0f, 34.0f };
 const juce::Point<float> latencyCorrection { 90.0f, 214.0f };
 const juce::Point<float> analyzerExpand { 169.0f, 214.0f };
+const juce::Point<float> matchGain { 90.0f, 284.0f };
 const juce::Point<float> setPolarity { 68.0f, 326.0f };
 const juce::Point<float> phaseInvert { 40.0f, 324.0f };
 constexpr float groupBoxBottom = 68.0f;
@@ -409,6 +410,8 @@ bool WindowScenario::run()
     check (badgeShowsConnected (preWindow) && badgeShowsConnected (postWindow), "both badges still \"Connected\"");
 
     invertingChainSteps();
+    channelDelaySteps();
+    trimmedChainSteps();
 
     generatorSineReachesB();
 
@@ -437,6 +440,57 @@ void WindowScenario::invertingChainSteps()
     chain.setBalance ("phaseR", 0.0f);
     act ([this] { clickAt (postWindow, phaseInvert); }, [this] { return chain.outputLevelDb() < -100.0f; },
          [this] { return "chain and phase invert put back: difference " + juce::String (chain.outputLevelDb(), 1) + " dB"; });
+}
+
+double WindowScenario::gainSetting (const char* name)
+{
+    const auto settings = HostedChain::readSettings (instance (postWindow));
+    return settings != nullptr ? settings->getDoubleAttribute (name, 0.0) : 0.0;
+}
+
+void WindowScenario::channelDelaySteps()
+{
+    const auto spread = [this] { return setting (postWindow, "usedLatencyRight") - setting (postWindow, "usedLatency"); };
+
+    chain.setBalance ("delayRight", 300.0f);
+    clickAt (postWindow, latencyCorrection);
+    expect (8.0, [&spread] { return spread() == 300; }, [this, &spread]
+    {
+        return "right channel 300 samples later: L = " + juce::String (setting (postWindow, "usedLatency")) + ", R = "
+               + juce::String (setting (postWindow, "usedLatencyRight")) + " (R - L = " + juce::String (spread()) + ")";
+    });
+    expect (3.0, [this] { return chain.outputLevelDb() < -100.0f; },
+            [this] { return "both channels aligned: difference " + juce::String (chain.outputLevelDb(), 1) + " dB"; });
+    pump (800); // a null-depth span after the correction, and the timer tick that writes it
+    shoot (postWindow, "post-right-channel-later");
+
+    chain.setBalance ("delayRight", 0.0f);
+    clickAt (postWindow, latencyCorrection);
+    expect (8.0, [&spread] { return spread() == 0; },
+            [&spread] { return "right channel put back: R - L = " + juce::String (spread()); });
+}
+
+void WindowScenario::trimmedChainSteps()
+{
+    // The gain the match leaves on the processed path over the bypassed one, in dB.
+    const auto matchedDb = [this]
+    {
+        return juce::Decibels::gainToDecibels (std::abs (gainSetting ("passGain")) / juce::jmax (1.0e-9, gainSetting ("bypassGain")));
+    };
+
+    chain.setBalance ("trim", -20.0f);
+    pump (500);
+    clickAt (postWindow, matchGain);
+    expect (8.0, [&matchedDb] { return matchedDb() > 9.9; },
+            [&matchedDb] { return "a 20 dB cut matched up to the limit: " + juce::String (matchedDb(), 2) + " dB"; });
+    pump (500); // the next timer tick writes the read-out
+    shoot (postWindow, "post-gain-match-limit");
+
+    chain.setBalance ("trim", 0.0f);
+    pump (500);
+    clickAt (postWindow, matchGain);
+    expect (8.0, [&matchedDb] { return std::abs (matchedDb()) < 0.1; },
+            [&matchedDb] { return "trim put back: matched to " + juce::String (matchedDb(), 2) + " dB"; });
 }
 
 void WindowScenario::widerHostWindowSteps()

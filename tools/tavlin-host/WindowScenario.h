@@ -38,6 +38,13 @@ private:
     /** x42 balance inverts both channels: after a measurement the window offers "Set Ø",
         whose one click nulls the difference; then the chain and "Ø" are put back. */
     void invertingChainSteps();
+    /** x42 balance delays the right channel by 300 samples: the measurement finds both latencies
+        and the difference nulls; then the delay is put back and measured again. */
+    void channelDelaySteps();
+    /** x42 balance cuts 20 dB: "Match Gain" stops at its 10 dB limit; then the trim goes back. */
+    void trimmedChainSteps();
+    /** A gain of the post instance's settings (linear). */
+    double gainSetting (const char* name);
     /** The displays in each mode at 100 % and 200 %, their OpenGL windows, and closing. */
     void analyzerSteps();
     /** Switches the second window to "Post", puts both on one group and waits for "Connected". */

@@ -8,6 +8,8 @@
 namespace
 {
 constexpr const char* nodelayUri = "http://gareus.org/oss/lv2/nodelay";
+constexpr const char* megaDelayUri = "http://gareus.org/oss/lv2/nodelay#mega";
+constexpr int megaDelayLongest = 240000;
 constexpr const char* balanceUri = "http://gareus.org/oss/lv2/balance";
 
 void prepare (juce::AudioPluginInstance& instance, const juce::AudioChannelSet& channels)
@@ -45,6 +47,15 @@ HostedChain::HostedChain (const juce::String& tavlinId, int delay, const juce::F
         applySettings (*instance, PluginSpec { nodelayUri, { { "delay", juce::String (delay) } } });
     }
 
+    for (auto& channel : farDelay)
+    {
+        for (auto& instance : channel)
+        {
+            instance = host.load (megaDelayUri, sampleRate, blockSize);
+            prepare (*instance, juce::AudioChannelSet::mono());
+        }
+    }
+
     balance = host.load (balanceUri, sampleRate, blockSize);
     prepare (*balance, juce::AudioChannelSet::stereo());
 }
@@ -52,6 +63,20 @@ HostedChain::HostedChain (const juce::String& tavlinId, int delay, const juce::F
 void HostedChain::setBalance (const juce::String& symbol, float value)
 {
     applySettings (*balance, PluginSpec { balanceUri, { { symbol, juce::String (value) } } });
+}
+
+void HostedChain::setFarDelay (int samples)
+{
+    for (auto& channel : farDelay)
+    {
+        auto rest = samples;
+        for (auto& instance : channel)
+        {
+            const auto part = juce::jmin (rest, megaDelayLongest);
+            applySettings (*instance, PluginSpec { megaDelayUri, { { "delay", juce::String (part) } } });
+            rest -= part;
+        }
+    }
 }
 
 HostedChain::~HostedChain()
@@ -97,6 +122,8 @@ void HostedChain::run()
         {
             juce::AudioBuffer<float> channel (block.getArrayOfWritePointers() + ch, 1, blockSize);
             nodelay[ch]->processBlock (channel, midi);
+            for (auto& instance : farDelay[ch])
+                instance->processBlock (channel, midi);
         }
 
         balance->processBlock (block, midi);

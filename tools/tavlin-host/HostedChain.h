@@ -7,8 +7,9 @@
 #include <atomic>
 #include <memory>
 
-/** Pre Tavlin -> x42 nodelay (each channel) -> x42 balance -> post Tavlin, run in real time on an audio thread of its own,
-    fed with stereo noise. Keeps the level of the post output for the checks. */
+/** Pre Tavlin -> x42 nodelay and two far delay lines (each channel) -> x42 balance -> post
+    Tavlin, run in real time on an audio thread of its own, fed with stereo noise. Keeps the
+    level of the post output for the checks. */
 class HostedChain : private juce::Thread
 {
 public:
@@ -35,6 +36,10 @@ public:
         "delayRight", ...) to a value in its own units. Message thread. */
     void setBalance (const juce::String& symbol, float value);
 
+    /** Sets the far delay lines after nodelay (0 at first) to add `samples` on each channel,
+        up to 480000 (10 s at this rate). Message thread. */
+    void setFarDelay (int samples);
+
     /** RMS of the post output and of the chain input over the last quarter second, in dB. */
     float outputLevelDb() const { return outputDb.load(); }
     float inputLevelDb() const { return inputDb.load(); }
@@ -54,6 +59,9 @@ private:
     std::unique_ptr<juce::AudioPluginInstance> tavlin[2];
     // nodelay is mono: one instance per channel, as a host runs a mono plug-in on a stereo track.
     std::unique_ptr<juce::AudioPluginInstance> nodelay[2];
+    // Two of x42's long delay lines a channel, passing the signal straight at 0: what takes the
+    // chain past the 10 s a measurement reaches.
+    std::unique_ptr<juce::AudioPluginInstance> farDelay[2][2];
     // Polarity, trim and a delay per channel: the chains a user would examine the read-out with.
     std::unique_ptr<juce::AudioPluginInstance> balance;
     std::atomic<float> outputDb { -200.0f }, inputDb { -200.0f }, probeDb { -200.0f };

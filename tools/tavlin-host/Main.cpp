@@ -2,7 +2,7 @@
 // X display, drives them with real pointer events and checks what a user would check.
 //
 //   tavlin-host --plugin <Tavlin.vst3 bundle or a file in it | LV2 URI> --shots <folder> [--delay 1000] [--lv2-path <folders>]
-//               [--cpu-seconds N [--cpu-rounds R]] [--host-width N]
+//               [--cpu-seconds N [--cpu-rounds R]] [--host-width N] [--no-analyzer] [--far-delay]
 //   tavlin-host --standalone <Tavlin program> --chain-tool <tavlin-chain> --shots <folder> [--lv2-path <fixtures>]
 //
 // Exit code 0 when every check passed; one line per check on standard output. With
@@ -10,6 +10,7 @@
 // with the analyzer area closed and in each analysis mode at 100 % and 200 %, R times (default
 // 1) with their median, instead of the checks. --host-width gives each window at least N pixels
 // of width, as Ardour does (392), and checks that the room beyond the window's own stays plain.
+// --far-delay also delays the chain past the 10 s a measurement reaches.
 #include "HostedChain.h"
 #include "StandaloneScenario.h"
 #include "WindowScenario.h"
@@ -70,6 +71,7 @@ int main (int argc, char** argv)
                                  juce::FileSearchPath (option ("--lv2-path", {})), juce::File (shots));
         const auto cpuSeconds = option ("--cpu-seconds", "0").getDoubleValue();
         scenario.withAnalyzer = ! args.contains ("--no-analyzer");
+        scenario.withFarDelay = args.contains ("--far-delay");
         scenario.hostLeastWidth = option ("--host-width", "0").getIntValue();
         return (cpuSeconds > 0.0 ? scenario.measureCpu (cpuSeconds, option ("--cpu-rounds", "1").getIntValue()) : scenario.run()) ? 0 : 1;
     }

@@ -413,6 +413,9 @@ bool WindowScenario::run()
     channelDelaySteps();
     trimmedChainSteps();
 
+    if (withFarDelay)
+        farDelaySteps();
+
     generatorSineReachesB();
 
     if (withAnalyzer)
@@ -491,6 +494,21 @@ void WindowScenario::trimmedChainSteps()
     clickAt (postWindow, matchGain);
     expect (8.0, [&matchedDb] { return std::abs (matchedDb()) < 0.1; },
             [&matchedDb] { return "trim put back: matched to " + juce::String (matchedDb(), 2) + " dB"; });
+}
+
+void WindowScenario::farDelaySteps()
+{
+    // 480000 samples beyond nodelay's: the output follows the input only past 10 s.
+    chain.setFarDelay (480000);
+    clickAt (postWindow, latencyCorrection);
+    pump (16000); // the long measurement gives up after 13.5 s
+    check (setting (postWindow, "usedLatency") == delay, "beyond the measurable range \"L =\" keeps "
+                                                            + juce::String (setting (postWindow, "usedLatency")));
+    shoot (postWindow, "post-beyond-range");
+
+    chain.setFarDelay (0);
+    expect (3.0, [this] { return chain.outputLevelDb() < -100.0f; },
+            [this] { return "far delay taken out: difference " + juce::String (chain.outputLevelDb(), 1) + " dB"; });
 }
 
 void WindowScenario::widerHostWindowSteps()

@@ -17,6 +17,9 @@ public:
     /** Whether run() also opens the analyzer area and checks the displays in every mode. */
     bool withAnalyzer = true;
 
+    /** Whether run() also delays the chain past the measurable range (about 15 s more). */
+    bool withFarDelay = false;
+
     /** The least width the host gives each window (0: the width it asks for). */
     int hostLeastWidth = 0;
 
@@ -43,6 +46,9 @@ private:
     void channelDelaySteps();
     /** x42 balance cuts 20 dB: "Match Gain" stops at its 10 dB limit; then the trim goes back. */
     void trimmedChainSteps();
+    /** The chain delays past the 10 s a measurement reaches: "L =" keeps the latency in use
+        (the window tells why); back at the old delay the difference nulls again. */
+    void farDelaySteps();
     /** A gain of the post instance's settings (linear). */
     double gainSetting (const char* name);
     /** The displays in each mode at 100 % and 200 %, their OpenGL windows, and closing. */

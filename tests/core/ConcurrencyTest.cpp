@@ -109,11 +109,16 @@ TEST (SharedRecordGuard, ReaderOnlyEverTakesRecordsWrittenWhole)
 
     std::thread writer ([&] {
         for (int n = 1; ! stop; ++n)
+        {
             shared.publish (makeRecord (n));
+            std::this_thread::yield(); // a reader that always meets a write takes nothing
+        }
     });
 
+    // A reader may legitimately fail every try while writes overlap it, so it goes on until it
+    // has taken some records, not for a fixed number of tries.
     int taken = 0;
-    for (int i = 0; i < 200000; ++i)
+    for (int i = 0; i < 200000 || (taken < 100 && i < 200000000); ++i)
     {
         VandrelParameterSharedBetweenBeforeAndAfter copy;
         if (! shared.tryRead (copy))

@@ -36,6 +36,16 @@ juce_add_plugin(Tavlin
     VST3_CATEGORIES Fx Analyzer
     AU_MAIN_TYPE kAudioUnitType_Effect)
 
+# The framework gives each format's target the wrapper sources of every format; those of the
+# other formats compile to nothing, but each still parses the framework's headers.
+if(NOT APPLE)
+    foreach(format IN LISTS TAVLIN_FORMATS)
+        get_target_property(_sources juce_audio_plugin_client_${format} INTERFACE_SOURCES)
+        list(FILTER _sources INCLUDE REGEX "/juce_audio_plugin_client_${format}\\.cpp$")
+        set_property(TARGET juce_audio_plugin_client_${format} PROPERTY INTERFACE_SOURCES ${_sources})
+    endforeach()
+endif()
+
 if(TARGET Tavlin_LV2)
     # After the framework's own step, which writes the Turtle files.
     add_custom_command(TARGET Tavlin_LV2 POST_BUILD

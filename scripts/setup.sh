@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config git
+  # the faster linker (cmake/Linker.cmake falls back to the default one without it)
+  lld
   # JUCE from Debian and the libraries it links
   juce-modules-source libfftw3-dev
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev

@@ -11,7 +11,7 @@ void TavlinAudioProcessor::updateGainMatch (const juce::AudioBuffer<float>& proc
     static const auto minV = juce::Decibels::decibelsToGain (-10.0f);
     static const auto maxV = juce::Decibels::decibelsToGain (10.0f);
 
-    if (gainMatchResetRequest.exchange (false))
+    if (takeRequest (gainMatchResetRequest))
     {
         gainSampleCount.store (0, std::memory_order_relaxed);
         gainSumSquaresBypassed = 0.0;

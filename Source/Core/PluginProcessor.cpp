@@ -2,6 +2,7 @@
 
 #include "Editor/PluginEditor.h"
 #include "OrloCommon.h"
+#include "Measurement/SumOfSquares.h"
 #include "Parameters/DocumentShape.h"
 
 #include <cmath>
@@ -100,7 +101,9 @@ void TavlinAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juce:
     if (numSamples == 0 || buffer.getNumChannels() == 0)
         return;
 
-    inputRms.store (buffer.getRMSLevel (0, 0, numSamples), std::memory_order_relaxed);
+    // Only shown: a vectorised sum instead of the framework's chain of double additions, which
+    // was the largest single cost of a tracking pair.
+    inputRms.store (std::sqrt (sumOfSquares (buffer.getReadPointer (0), numSamples) / (float) numSamples), std::memory_order_relaxed);
 
     // The window may switch the role at any moment: the block keeps the one it starts with.
     const auto isPre = parameters.isPre.load();

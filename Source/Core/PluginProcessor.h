@@ -226,6 +226,13 @@ private:
     void updateGainMatch (const juce::AudioBuffer<float>& processed, const float* bypassedL, const float* bypassedR, int numSamples);
     void feedAnalyzers (const juce::AudioBuffer<float>& processed, const juce::AudioBuffer<float>& bypassed, int numSamples);
 
+    /** Audio thread: takes a request flag. A plain load first: requests are rare, and an
+        exchange is a full barrier in every block. */
+    static bool takeRequest (std::atomic<bool>& flag) noexcept
+    {
+        return flag.load (std::memory_order_relaxed) && flag.exchange (false);
+    }
+
     /** The group whose post slot this instance holds, or -1. */
     int heldPostGroup() const noexcept;
 

@@ -20,18 +20,18 @@ void TavlinAudioProcessor::processPostBlock (juce::AudioBuffer<float>& buffer, i
     const auto numSamples = buffer.getNumSamples();
     const auto numChannels = juce::jmin (buffer.getNumChannels(), 2);
 
-    if (connectedRequest.exchange (false))
+    if (takeRequest (connectedRequest))
     {
         latencyEstimator.swtichToFineMode (parameters.usedRoughLatencyOffset);
         latencyEstimatorRight.swtichToFineMode (parameters.usedRoughLatencyOffset);
         applyUsedLatencies();
     }
 
-    if (applyUsedLatencyRequest.exchange (false))
+    if (takeRequest (applyUsedLatencyRequest))
         applyUsedLatencies();
 
     // What the "Latency Correction" button raises, in its order.
-    if (group >= 0 && restoredMeasurementRequest.exchange (false))
+    if (group >= 0 && takeRequest (restoredMeasurementRequest))
     {
         flushExchangeRequest.store (true);
         genericSignalling[group].fetch_or (SignalMeasureBurst);
@@ -49,7 +49,7 @@ void TavlinAudioProcessor::processPostBlock (juce::AudioBuffer<float>& buffer, i
     else
         flushExchangeRequest.store (false);
 
-    if (startMeasurementRequest.exchange (false))
+    if (takeRequest (startMeasurementRequest))
     {
         latencyEstimator.startRoughMode ((float) currentSampleRate);
         latencyEstimatorRight.startRoughMode ((float) currentSampleRate);
@@ -61,7 +61,7 @@ void TavlinAudioProcessor::processPostBlock (juce::AudioBuffer<float>& buffer, i
 
     runLatencyMeasurement (buffer, bypassedL, bypassedR, numChannels, numSamples, group);
 
-    if (dumpRequest.exchange (false))
+    if (takeRequest (dumpRequest))
         latencyEstimator.dump();
 
     // Align the bypassed signal with the processed one, each channel by its own latency.
@@ -118,7 +118,7 @@ void TavlinAudioProcessor::readExchange (int group, float* const* destination, i
 
     // A flush drops the backlog but keeps the frames of the block being processed: clearing
     // those too would leave a hole in the bypassed signal one latency later.
-    const auto drop = flushExchangeRequest.exchange (false) ? juce::jmax (0, ready - hostFramesLeft)
+    const auto drop = takeRequest (flushExchangeRequest) ? juce::jmax (0, ready - hostFramesLeft)
                                                           : staleFrameGuard.framesToDrop (ready, hostFramesLeft);
     if (drop > 0)
     {

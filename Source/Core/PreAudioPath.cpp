@@ -14,7 +14,10 @@ void TavlinAudioProcessor::processPreBlock (juce::AudioBuffer<float>& buffer, ju
     // Without a slot the instance passes its input (or its generator) through and publishes
     // nothing: the group's FIFO and signals belong to the holder.
     const auto holdsSlot = group >= 0;
-    const auto signal = holdsSlot ? genericSignalling[group].exchange (0) : 0u;
+    // A plain load first: signals are rare, and an exchange is a full barrier in every block.
+    const auto signal = holdsSlot && genericSignalling[group].load (std::memory_order_relaxed) != 0
+                            ? genericSignalling[group].exchange (0)
+                            : 0u;
 
     // An end left over from the last measurement must not cut a new burst short.
     if ((signal & SignalMeasureBurstEnd) != 0)

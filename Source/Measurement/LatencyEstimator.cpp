@@ -1,6 +1,7 @@
 #include "LatencyEstimator.h"
 
 #include "RealtimeDebugLog.h"
+#include "SumOfSquares.h"
 
 #include <algorithm>
 #include <cmath>
@@ -283,30 +284,6 @@ int LatencyEstimator::gridIndexOf (int64_t value) const noexcept
 }
 
 //==============================================================================
-namespace
-{
-// Eight partial sums, so the loop runs in vector registers instead of one long chain of
-// dependent additions; the level only decides whether a block counts.
-float sumOfSquares (const float* samples, int numSamples) noexcept
-{
-    constexpr int lanes = 8;
-    float partial[lanes] = {};
-    int i = 0;
-
-    for (; i + lanes <= numSamples; i += lanes)
-        for (int lane = 0; lane < lanes; ++lane)
-            partial[lane] += samples[i + lane] * samples[i + lane];
-
-    float sum = 0.0f;
-    for (; i < numSamples; ++i)
-        sum += samples[i] * samples[i];
-
-    for (auto p : partial)
-        sum += p;
-
-    return sum;
-}
-} // namespace
 
 std::pair<int, int> LatencyEstimator::add (const float* processed, const float* bypassed, int numSamples) noexcept
 {

@@ -17,39 +17,40 @@ RealtimeFFT::RealtimeFFT (int order)
 
 void RealtimeFFT::performRealOnlyForwardTransform (float* data, bool ignoreNegativeFreqs) noexcept
 {
-    // Even samples as real parts, odd samples as imaginary parts.
-    for (int k = 0; k < half; ++k)
-        packed[(size_t) k] = { data[2 * k], data[2 * k + 1] };
+    // Even samples as real parts, odd samples as imaginary parts: the samples already lie that
+    // way, so the transform reads them in place.
+    halfFft.perform (reinterpret_cast<const Complex*> (data), transformed.data(), false);
 
-    halfFft.perform (packed.data(), transformed.data(), false);
+    // Bin k from the transformed values a = Z[k] and b = conj Z[half - k] (indices modulo
+    // half): even part (a + b) / 2, odd part -i (a - b) / 2, X[k] = even + w^k odd. Written
+    // out in real arithmetic: the library's complex products check for NaN on every
+    // multiplication, which made this pass cost about as much as the transform.
+    const auto* z = reinterpret_cast<const float*> (transformed.data());
+    const auto* w = reinterpret_cast<const float*> (twiddles.data());
 
-    auto* bins = reinterpret_cast<Complex*> (data);
-    const Complex minusHalfI { 0.0f, -0.5f };
-
-    for (int k = 0; k <= half / 2; ++k)
+    const auto bin = [z, w] (int k, int a, int b, float* out)
     {
-        // Bins k and half - k come from the same pair of transformed values: compute both
-        // before either is written over.
-        const auto a = transformed[(size_t) k];
-        const auto b = std::conj (transformed[(size_t) ((half - k) % half)]);
-        const auto even = 0.5f * (a + b);
-        const auto odd = minusHalfI * (a - b);
-        const auto low = even + twiddles[(size_t) k] * odd;
+        const auto ar = z[2 * a], ai = z[2 * a + 1];
+        const auto br = z[2 * b], bi = -z[2 * b + 1];
+        const auto evenR = 0.5f * (ar + br), evenI = 0.5f * (ai + bi);
+        const auto oddR = 0.5f * (ai - bi), oddI = -0.5f * (ar - br);
+        const auto wr = w[2 * k], wi = w[2 * k + 1];
+        out[0] = evenR + (wr * oddR - wi * oddI);
+        out[1] = evenI + (wr * oddI + wi * oddR);
+    };
 
-        const auto mirror = half - k;
-        const auto c = transformed[(size_t) (mirror % half)];
-        const auto d = std::conj (transformed[(size_t) k]);
-        const auto evenM = 0.5f * (c + d);
-        const auto oddM = minusHalfI * (c - d);
-        const auto high = evenM + twiddles[(size_t) mirror] * oddM;
-
-        bins[k] = low;
-        bins[mirror] = high;
-    }
+    // The bins overwrite the samples, which the transform has already read.
+    bin (0, 0, 0, data);
+    for (int k = 1; k < half; ++k)
+        bin (k, k, half - k, data + 2 * k);
+    bin (half, 0, 0, data + 2 * half);
 
     if (! ignoreNegativeFreqs)
         for (int k = half + 1; k < size; ++k)
-            bins[k] = std::conj (bins[size - k]);
+        {
+            data[2 * k] = data[2 * (size - k)];
+            data[2 * k + 1] = -data[2 * (size - k) + 1];
+        }
 }
 
 void RealtimeFFT::performRealOnlyInverseTransform (float* data) noexcept

@@ -23,13 +23,17 @@ public:
         for (auto& channel : out)
             outPointers.push_back (channel.data());
 
+        processedCopy.setSize (options.numChannels, options.blockSize);
         harness.setChain ([this] (juce::AudioBuffer<float>& block) {
             const auto start = juce::Time::getHighResolutionTicks();
             chain.process (block);
             blockChainTicks += juce::Time::getHighResolutionTicks() - start;
 
+            // Kept for the null figures, which are summed after the block: the time between
+            // the pair's two halves counts as the pair's.
             if (collectNull)
-                null.addProcessed (block);
+                for (int ch = 0; ch < block.getNumChannels(); ++ch)
+                    processedCopy.copyFrom (ch, 0, block, ch, 0, block.getNumSamples());
         });
     }
 
@@ -61,7 +65,10 @@ public:
             processedFrames += options.blockSize;
 
             if (collectNull)
+            {
+                null.addProcessed (processedCopy);
                 null.addDifference (juce::AudioBuffer<float> (outPointers.data(), options.numChannels, options.blockSize));
+            }
 
             progress.update ((double) processedFrames / plannedFrames, phase);
         }
@@ -102,6 +109,7 @@ private:
     double plannedFrames;
     std::vector<std::vector<float>> in, out;
     std::vector<float*> inPointers, outPointers;
+    juce::AudioBuffer<float> processedCopy;
     int64_t blockChainTicks = 0;
 };
 

@@ -39,14 +39,7 @@ SpectrumAnalysisEngine::SpectrumAnalysisEngine (SpeAnaOscilloParameter& paramete
       queue (queueToUse),
       transform (std::make_unique<Transform> (clampOrder (parameterToUse.fftOrder)))
 {
-    for (auto& buffer : sampleBuffers)
-        buffer.assign ((size_t) sampleBufferLength, 0.0f);
-    for (auto& average : averagedPower)
-        average.assign ((size_t) maxFFTSize, 0.0f);
-    for (auto& channel : readBlock)
-        channel.assign ((size_t) readBlockLength, 0.0f);
-    for (auto& signal : selected)
-        signal.assign ((size_t) readBlockLength, 0.0f);
+    // The buffers come with the first worker start or the first pass (allocateBuffers()).
     writtenLength = transform->size + 2;
 
     runner.task = [this] (RunnerOnThread& thread) {
@@ -87,8 +80,37 @@ void SpectrumAnalysisEngine::updateFFTObject()
     // A replaced pending object, never used, is released here.
 }
 
+void SpectrumAnalysisEngine::allocateBuffers()
+{
+    if (hasBuffers())
+        return;
+
+    // Zero-filled: the snapshot of an engine that has seen nothing is silence.
+    std::vector<float> samples[2], averages[2];
+    for (int s = 0; s < 2; ++s)
+    {
+        samples[s].assign ((size_t) sampleBufferLength, 0.0f);
+        averages[s].assign ((size_t) maxFFTSize, 0.0f);
+    }
+    for (auto& channel : readBlock)
+        channel.assign ((size_t) readBlockLength, 0.0f);
+    for (auto& signal : selected)
+        signal.assign ((size_t) readBlockLength, 0.0f);
+
+    {
+        const std::lock_guard<std::mutex> lock (analysisMutex);
+        for (int s = 0; s < 2; ++s)
+        {
+            sampleBuffers[s].swap (samples[s]);
+            averagedPower[s].swap (averages[s]);
+        }
+    }
+    buffersAllocated.store (true, std::memory_order_release);
+}
+
 void SpectrumAnalysisEngine::startWorker()
 {
+    allocateBuffers();
     if (! runner.isThreadRunning())
         runner.startThread();
 }
@@ -129,6 +151,8 @@ void SpectrumAnalysisEngine::processInput()
 {
     if (! active.load())
         return;
+
+    allocateBuffers();
 
     auto requested = pendingParallel.load();
     if (requested >= 1 && requested <= maxParallel && requested != numParallel
@@ -307,7 +331,9 @@ void SpectrumAnalysisEngine::readSnapshot (SpectrumSnapshot& out) const
     const auto density = (float) (1.0 / (rate * fftSize));
     const float windowCorrection = windowed ? 2.6666666666666665f : 1.0f;
     const auto pi = juce::MathConstants<float>::pi;
-    const float* frame[2] = { sampleBuffers[0].data() + latestFrame, sampleBuffers[1].data() + latestFrame };
+    // Before the buffers exist nothing was measured: silence, phases 0.
+    const bool measured = ! averagedPower[0].empty();
+    static constexpr float nothing[2] = { 0.0f, 0.0f };
     std::vector<float>* levels[2] = { &out.levelA, &out.levelB };
     std::vector<float>* phases[2] = { &out.phaseA, &out.phaseB };
 
@@ -321,9 +347,10 @@ void SpectrumAnalysisEngine::readSnapshot (SpectrumSnapshot& out) const
 
         for (int s = 0; s < 2; ++s)
         {
-            const auto power = juce::jmax (averagedPower[s][(size_t) k], 1e-12f) * scale;
+            const auto power = juce::jmax (measured ? averagedPower[s][(size_t) k] : 0.0f, 1e-12f) * scale;
             (*levels[s])[(size_t) k] = 10.0f * std::log10 (power) + tilt;
-            argument[s] = std::atan2 (frame[s][2 * k + 1], frame[s][2 * k]);
+            const float* bin = measured ? sampleBuffers[s].data() + latestFrame + 2 * k : nothing;
+            argument[s] = std::atan2 (bin[1], bin[0]);
             (*phases[s])[(size_t) k] = (float) ((double) (argument[s] / pi) * 180.0);
         }
 

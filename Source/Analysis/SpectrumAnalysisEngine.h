@@ -57,7 +57,13 @@ public:
     void setActive (bool shouldReadQueue);
     bool isActive() const noexcept { return active.load(); }
 
-    /** Starts the worker that calls processInput every 5 ms. */
+    /** The sample buffers and averages (about 4 MB) come with the first worker start or the
+        first pass, so that an engine nobody shows costs no memory. Message thread before the
+        worker starts, or the single driving thread; never an audio thread. */
+    void allocateBuffers();
+    bool hasBuffers() const noexcept { return buffersAllocated.load (std::memory_order_acquire); }
+
+    /** Starts the worker that calls processInput every 5 ms, allocating the buffers first. */
     void startWorker();
     /** Asks the worker to exit and waits for it. */
     void stopWorker();
@@ -119,6 +125,7 @@ private:
     std::atomic<bool> clearRequest { false };
     std::atomic<bool> newFrameAvailable { true };
     std::atomic<bool> active { true };
+    std::atomic<bool> buffersAllocated { false };
 
     // Worker state.
     int writeIndex = 0;
@@ -128,7 +135,7 @@ private:
     // non-negative bins N + 2. Everything beyond has been zero since the buffers last were.
     int writtenLength = 0;
 
-    // Under the mutex once frames are transformed.
+    // Under the mutex once frames are transformed; empty until allocateBuffers().
     std::vector<float> sampleBuffers[2];
     int latestFrame = getBufferHead (0, 1); // offset into both sample buffers
     std::vector<float> averagedPower[2];

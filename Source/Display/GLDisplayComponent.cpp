@@ -1,12 +1,13 @@
 #include "GLDisplayComponent.h"
 
-#include <thread>
+#include <cstring>
 
 GLDisplayComponent::GLDisplayComponent()
 {
     setOpaque (false);
     openGLContext.setRenderer (this);
-    openGLContext.setContinuousRepainting (true);
+    // The painter asks for each frame that differs; nothing renders between.
+    openGLContext.setContinuousRepainting (false);
     openGLContext.setComponentPaintingEnabled (false);
     // A minimised window changes no component's visibility: look now and then.
     startTimer (250);
@@ -20,6 +21,8 @@ GLDisplayComponent::~GLDisplayComponent()
 
 void GLDisplayComponent::detachContext()
 {
+    // The painter asks the context for frames: it goes first.
+    painter.stopThread (-1);
     if (openGLContext.isAttached())
         openGLContext.detach();
 }
@@ -65,9 +68,17 @@ void GLDisplayComponent::updateAttachment()
     // A context renders continuously: keep it only while someone can see the result.
     const bool rendering = onScreen && getPeer() != nullptr;
     if (rendering && ! openGLContext.isAttached())
+    {
         openGLContext.attachTo (*this);
+        // A new context holds no picture yet: the painter's first frame goes to it whatever
+        // the last one before showed.
+        lastPainted = {};
+        painter.startThread();
+    }
     else if (! rendering)
+    {
         detachContext();
+    }
 }
 
 int GLDisplayComponent::getScalePercent() const
@@ -89,27 +100,63 @@ juce::Image GLDisplayComponent::renderToImage (float rs)
 void GLDisplayComponent::newOpenGLContextCreated()
 {
     // Where buffer swaps do not wait for the screen (a virtual display, a driver with vertical
-    // sync off) the context would repaint as fast as it can and take a whole core. 16 ms stays
+    // sync off) a display repainting as fast as it can would take a whole core. 16 ms stays
     // below a 60 Hz refresh period, so a synchronised screen never waits here. A renderer that
     // draws on the processor (a machine without a graphics driver) gets 20 frames a second, so
     // that the host's own windows stay responsive.
     const auto* renderer = reinterpret_cast<const char*> (juce::gl::glGetString (juce::gl::GL_RENDERER));
     const auto name = juce::String (renderer != nullptr ? renderer : "").toLowerCase();
     const auto software = name.contains ("llvmpipe") || name.contains ("softpipe") || name.contains ("software");
-    minFramePeriod = std::chrono::milliseconds (software ? 50 : 16);
+    framePeriodMs.store (software ? 50 : 16);
     blitter = std::make_unique<Blitter> (openGLContext);
 }
 
-void GLDisplayComponent::renderOpenGL()
+void GLDisplayComponent::Painter::run()
 {
-    std::this_thread::sleep_until (earliestNextFrame);
-    earliestNextFrame = std::chrono::steady_clock::now() + minFramePeriod;
+    while (! threadShouldExit())
+    {
+        display.paintNextFrame();
+        wait (display.framePeriodMs.load());
+    }
+}
 
-    const auto rs = (float) openGLContext.getRenderingScale();
+namespace
+{
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
+        return false;
+
+    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData pb (b, juce::Image::BitmapData::readOnly);
+    const auto rowBytes = (size_t) (a.getWidth() * pa.pixelStride);
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        if (std::memcmp (pa.getLinePointer (y), pb.getLinePointer (y), rowBytes) != 0)
+            return false;
+
+    return true;
+}
+} // namespace
+
+void GLDisplayComponent::paintNextFrame()
+{
+    // The scale is known once the renderer ran.
+    const auto rs = renderScale.load();
+    if (rs <= 0.0f)
+    {
+        openGLContext.triggerRepaint();
+        return;
+    }
+
     const auto bounds = getDrawnBounds();
-    const auto width = juce::roundToInt (rs * (double) bounds.getWidth());
-    const auto height = juce::roundToInt (rs * (double) bounds.getHeight());
-    if (width <= 0 || height <= 0 || blitter == nullptr)
+    const auto frameWidth = juce::roundToInt (rs * (double) bounds.getWidth());
+    const auto frameHeight = juce::roundToInt (rs * (double) bounds.getHeight());
+    if (frameWidth <= 0 || frameHeight <= 0)
+        return;
+
+    const auto sizeChanged = lastPainted.getWidth() != frameWidth || lastPainted.getHeight() != frameHeight;
+    if (! frameMayHaveChanged() && ! sizeChanged)
         return;
 
     // The frame is drawn on the processor into an image, which goes to the screen as one
@@ -117,14 +164,51 @@ void GLDisplayComponent::renderOpenGL()
     // into many small quads with blending, which cost far more, above all where OpenGL is
     // itself software (llvmpipe); an unblended quad sampling texels one to one takes that
     // renderer's fast copy path. The picture is then exactly that of renderToImage().
-    if (frameImage.getWidth() != width || frameImage.getHeight() != height)
-        frameImage = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    if (scratch.getWidth() != frameWidth || scratch.getHeight() != frameHeight)
+        scratch = juce::Image (juce::Image::ARGB, frameWidth, frameHeight, true, juce::SoftwareImageType());
     {
-        juce::Graphics g (frameImage);
+        juce::Graphics g (scratch);
         paintFrame (g, rs);
     }
-    blitter->show (frameImage);
-    frameRendered (width, height);
+
+    if (samePixels (scratch, lastPainted))
+        return;
+
+    std::swap (scratch, lastPainted);
+    {
+        const std::lock_guard<std::mutex> lock (handOverLock);
+        handedOver = lastPainted;
+    }
+    openGLContext.triggerRepaint();
+}
+
+void GLDisplayComponent::renderOpenGL()
+{
+    const auto rs = (float) openGLContext.getRenderingScale();
+    renderScale.store (rs);
+    const auto bounds = getDrawnBounds();
+    const auto frameWidth = juce::roundToInt (rs * (double) bounds.getWidth());
+    const auto frameHeight = juce::roundToInt (rs * (double) bounds.getHeight());
+    if (frameWidth <= 0 || frameHeight <= 0 || blitter == nullptr)
+        return;
+
+    // A frame of another size was painted before a resize: the painter paints the next one at
+    // the new size at once, and until then the last texture stretches over the target.
+    bool current = false;
+    {
+        const std::lock_guard<std::mutex> lock (handOverLock);
+        if (handedOver.getWidth() == frameWidth && handedOver.getHeight() == frameHeight)
+        {
+            blitter->upload (handedOver);
+            current = true;
+        }
+        handedOver = {};
+    }
+    if (! current)
+        painter.notify();
+
+    blitter->draw();
+    frameRendered (frameWidth, frameHeight);
     renderedFrames.fetch_add (1);
 }
 
@@ -176,7 +260,7 @@ GLDisplayComponent::Blitter::~Blitter()
     glDeleteTextures (1, &texture);
 }
 
-void GLDisplayComponent::Blitter::show (const juce::Image& image)
+void GLDisplayComponent::Blitter::upload (const juce::Image& image)
 {
     using namespace juce::gl;
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
@@ -198,11 +282,21 @@ void GLDisplayComponent::Blitter::show (const juce::Image& image)
         glTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, textureWidth, textureHeight, GL_BGRA_EXT, GL_UNSIGNED_BYTE, pixels.data);
     }
     glPixelStorei (GL_UNPACK_ROW_LENGTH, 0);
+    glBindTexture (GL_TEXTURE_2D, 0);
+}
 
-    if (! linked)
+void GLDisplayComponent::Blitter::draw()
+{
+    using namespace juce::gl;
+    if (! linked || textureWidth == 0)
+    {
+        juce::OpenGLHelpers::clear (juce::Colours::black);
         return;
+    }
 
     glDisable (GL_BLEND);
+    glActiveTexture (GL_TEXTURE0);
+    glBindTexture (GL_TEXTURE_2D, texture);
     program.use();
     glUniform1i (glGetUniformLocation (program.getProgramID(), "image"), 0);
     const auto position = (GLuint) glGetAttribLocation (program.getProgramID(), "position");

@@ -5,20 +5,25 @@
 #include <juce_opengl/juce_opengl.h>
 
 #include <atomic>
-#include <chrono>
+#include <mutex>
 
-/** Base of the two analyzer displays. Renders through an OpenGL context, continuously, only
-    while the component is showing in a window on the desktop; hidden, removed, minimised or
-    destroyed, the context is detached and rendering stops, and showingChanged() tells the
-    display, so that it can stop its worker too. Frames follow the screen's refresh, at most about
-    60 a second, also where nothing waits for a vertical sync. Without a context (tests, images, no GL) the
+/** Base of the two analyzer displays. Shows its frames through an OpenGL context only while
+    the component is showing in a window on the desktop; hidden, removed, minimised or
+    destroyed, the context is detached and drawing stops, and showingChanged() tells the
+    display, so that it can stop its worker too. Without a context (tests, images, no GL) the
     ordinary component paint draws the same picture at a rendering scale of 1.
 
-    Derived classes must call detachContext() first in their destructor, so that the render
-    thread never calls paintFrame() on a half-destroyed object.
+    While attached, a painter thread looks for a new frame at most about 60 times a second
+    (20 where OpenGL itself draws on the processor): when frameMayHaveChanged() says so it
+    paints one on the processor, and only a picture that differs from the last one goes to the
+    screen (texture upload, draw, swap). A display whose data stand still costs nothing but
+    that look.
 
-    Threads: message thread, except paintFrame(), which runs on the render thread while the
-    context is attached. */
+    Derived classes must call detachContext() first in their destructor, so that the painter
+    never calls paintFrame() on a half-destroyed object.
+
+    Threads: message thread, except frameMayHaveChanged() and paintFrame(), which run on the
+    painter thread while the context is attached, and frameRendered() (render thread). */
 class GLDisplayComponent : public juce::Component, private juce::OpenGLRenderer, private juce::Timer
 {
 public:
@@ -39,7 +44,7 @@ public:
     int getScalePercent() const;
     void setScalePercent (int percent) { ownScalePercent = juce::jlimit (100, 200, percent); }
 
-    /** The number of frames the render thread has drawn; any thread. */
+    /** The number of frames the render thread has shown; any thread. */
     uint64_t getRenderedFrames() const noexcept { return renderedFrames.load(); }
 
     /** Draws the display into a software image of rs times the component's size. */
@@ -65,6 +70,10 @@ protected:
 
     /** Draws the display in physical pixels: rs physical pixels per logical pixel. */
     virtual void paintFrame (juce::Graphics& g, float rs) = 0;
+    /** Painter thread: whether anything paintFrame() draws may have changed since the last
+        frame it painted (size, zoom and scale are looked at here). A display that cannot
+        tell answers true; the painted picture is then compared with the last one. */
+    virtual bool frameMayHaveChanged() { return true; }
     void detachContext();
 
     /** Render thread, with the context active, after each frame was drawn into the target of
@@ -78,13 +87,34 @@ private:
     void renderOpenGL() override;
     void openGLContextClosing() override;
     void timerCallback() override { updateAttachment(); }
+    /** Painter thread: paints a frame when one may have changed and hands it to the renderer
+        when it differs from the last. */
+    void paintNextFrame();
 
     bool shown = false; // message thread
 
-    // Render thread only.
-    std::chrono::steady_clock::time_point earliestNextFrame {};
-    std::chrono::milliseconds minFramePeriod { 16 };
-    juce::Image frameImage;
+    class Painter : public juce::Thread
+    {
+    public:
+        explicit Painter (GLDisplayComponent& d) : juce::Thread ("Display painter"), display (d) {}
+        void run() override;
+
+    private:
+        GLDisplayComponent& display;
+    };
+    Painter painter { *this };
+
+    std::atomic<int> framePeriodMs { 50 };  // set by the render thread for its renderer
+    std::atomic<float> renderScale { 0.0f }; // physical pixels per logical pixel, from the render thread
+
+    // Painter thread only: the last painted frame, and the image the next is painted into.
+    juce::Image lastPainted, scratch;
+
+    // The frame the painter handed over and the renderer has not shown yet, under handOverLock,
+    // which the renderer also holds while it uploads, so the painter never paints into pixels
+    // that are being read.
+    std::mutex handOverLock;
+    juce::Image handedOver;
 
     /** Shows an image on the whole target through one texture; render thread, context active. */
     class Blitter
@@ -92,7 +122,10 @@ private:
     public:
         explicit Blitter (juce::OpenGLContext&);
         ~Blitter();
-        void show (const juce::Image&);
+        /** Puts the image's pixels into the texture. */
+        void upload (const juce::Image&);
+        /** Draws the texture over the whole target, or black before the first upload. */
+        void draw();
 
     private:
         juce::OpenGLShaderProgram program;

@@ -15,7 +15,9 @@ class TavlinAudioProcessor;
     Message thread: construction, destruction, prepare(), changeThresh() and the component
     calls. The worker runs only while the component is on screen
     (GLDisplayComponent::isOnScreen()); paintFrame runs on
-    the render thread (or the message thread without OpenGL). */
+    the painter thread (or the message thread without OpenGL). It cannot tell cheaply whether
+    the capture changed the picture, so it paints every frame period; a picture equal to the
+    last (silence) still goes nowhere. */
 class Osilloscope : public GLDisplayComponent, public ScopeDisplayControl
 {
 public:

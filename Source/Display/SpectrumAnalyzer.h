@@ -6,17 +6,22 @@
 #include "Plot/FPSCounter.h"
 #include "SpectrumPlot.h"
 
+#include <array>
+#include <memory>
 #include <mutex>
 
 class TavlinAudioProcessor;
 
 /** The display of the Spectrum Analyzer and Frequency Response modes. It owns the measuring
     engine and its worker ("SpectrumAnalyzerThread"), which runs only while this component is
-    on screen (GLDisplayComponent::isOnScreen()), and draws the engine's snapshot with a SpectrumPlot: rebuilt when the
-    worker transformed a new frame (or the layout changed), redrawn every frame.
+    on screen (GLDisplayComponent::isOnScreen()), and draws the engine's snapshot with a
+    SpectrumPlot: rebuilt when the worker transformed a frame that changed the snapshot, or the
+    layout or the mode's curves changed. A new frame is painted only then, or when the mouse,
+    the zoom or the look changed: a settled spectrum (silence, a steady tone) costs no drawing.
 
     Threads: construction, destruction, setters and mouse callbacks run on the message thread;
-    paintFrame on the render thread (or the message thread without OpenGL). */
+    frameMayHaveChanged and paintFrame on the painter thread (or paintFrame on the message
+    thread without OpenGL). */
 class SpectrumAnalyzer : public GLDisplayComponent, public SpectrumDisplayControl
 {
 public:
@@ -49,6 +54,7 @@ public:
 
 protected:
     void showingChanged (bool onScreen) override;
+    bool frameMayHaveChanged() override;
     void paintFrame (juce::Graphics& g, float rs) override;
 
 private:
@@ -64,15 +70,25 @@ private:
     juce::String pendingTitles[2] { "Gain[dB]", "Diff[dB]" };
     juce::Rectangle<int> pendingBounds;
     bool settingsChanged = true;
+    std::atomic<bool> settingsPending { true }; // a cheap look at settingsChanged for the painter
 
     std::atomic<bool> mouseInside { false };
     std::atomic<float> mouseX { 0.0f }, mouseY { 0.0f };
 
     FPSCounter fpsCounter;
 
-    // Painter only.
+    /** What a frame shows besides the data and the layout: the mode's curves and axes, the
+        look, the zoom, the mouse, the debug line. */
+    using Look = std::array<float, 18>;
+    Look currentLook() const;
+    /** Painter: reads a newly transformed frame; true when it changed the snapshot. */
+    bool takeSnapshot();
+
+    // Painter only. The snapshots (half a megabyte each) come with the first frame painted.
     SpectrumPlot plot;
-    SpectrumSnapshot snapshot;
+    std::unique_ptr<SpectrumSnapshot> snapshot, nextSnapshot;
+    bool pendingRebuild = false;
+    Look lookChecked {}, lookBuilt {};
     float builtScale = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumAnalyzer)

@@ -50,11 +50,13 @@ TavlinAudioProcessorEditor::TavlinAudioProcessorEditor (TavlinAudioProcessor& ow
 
     analyzer = makeParts (processor, spotHelp);
 
-    for (auto* c : { analyzer.spectrumAnalyzer.get(), analyzer.analyzerHeader.get() })
-        if (c != nullptr)
-            addAndMakeVisible (c);
+    if (auto* c = analyzer.analyzerHeader.get())
+        addAndMakeVisible (c);
 
-    for (auto* c : { analyzer.oscilloscope.get(), analyzer.oscilloscopeControls.get(), analyzer.signalGeneratorPanel.get() })
+    // The layout shows the display of the mode, if any: one shown here for a moment would start
+    // its worker and take its engine's buffers in a window that never shows it (a pre window).
+    for (auto* c : { analyzer.spectrumAnalyzer.get(), analyzer.oscilloscope.get(), analyzer.oscilloscopeControls.get(),
+                     analyzer.signalGeneratorPanel.get() })
         if (c != nullptr)
             addChildComponent (c);
 

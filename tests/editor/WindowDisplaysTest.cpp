@@ -41,8 +41,8 @@ TEST_F (ShippedWindow, EachDisplayDrainsThePostQueueOfItsOwnModesOnly)
     }
 }
 
-// Unseen displays cost nothing: no worker runs, and the oscilloscope's capture buffers (tens of
-// megabytes) are not even allocated until it first shows.
+// Unseen displays cost nothing: no worker runs, and the engines' buffers (the oscilloscope's
+// tens of megabytes, the spectrum's few) are not even allocated until their display first shows.
 TEST_F (ShippedWindow, OnlyDisplaysOnScreenRunWorkersOrHoldCaptureBuffers)
 {
     const auto workers = [this] { return std::pair (spectrum().getEngine().isWorkerRunning(), scope().getCapture().isWorkerRunning()); };
@@ -53,6 +53,7 @@ TEST_F (ShippedWindow, OnlyDisplaysOnScreenRunWorkersOrHoldCaptureBuffers)
     settle();
     EXPECT_EQ (workers(), std::pair (false, false));
     EXPECT_FALSE (scope().getCapture().hasBuffers());
+    EXPECT_FALSE (spectrum().getEngine().hasBuffers());
     editor.reset();
 
     openShipped();
@@ -60,6 +61,7 @@ TEST_F (ShippedWindow, OnlyDisplaysOnScreenRunWorkersOrHoldCaptureBuffers)
     settle();
     EXPECT_EQ (workers(), std::pair (true, false));
     EXPECT_FALSE (scope().getCapture().hasBuffers());
+    EXPECT_TRUE (spectrum().getEngine().hasBuffers());
 
     editor->configureMeasurementEquipment (AnalysisOscilloscope, false);
     settle();

@@ -4,9 +4,11 @@
 #   scripts/display-cpu.sh [SECONDS [ROUNDS]]      (defaults: 20 s, 3 rounds)
 #
 # Everything runs on one virtual X display, where OpenGL is Mesa's software renderer.
-# Tavlin: tools/tavlin-host pairs two Tavlin windows (VST3) around x42 nodelay, fed with noise,
-# and measures its whole process with the analyzer area closed and in each analysis mode at
-# 100 % and 200 %. Peers: LSP Spectrum Analyzer x2, LSP Oscilloscope x2, x42 spectra and x42
+# Tavlin: tools/tavlin-host pairs two Tavlin instances (VST3) around x42 nodelay, fed with noise,
+# and measures its whole process, audio included, asleep between events as a host's loop is.
+# "both windows" rows have the pre and the post window open; "post" rows, to compare with a
+# peer's one window, have the post window alone, the pre instance running without its window:
+# analyzer area closed, and each analysis mode at 100 % and 200 %. Peers: LSP Spectrum Analyzer x2, LSP Oscilloscope x2, x42 spectra and x42
 # sisco, each hosted with its own window by jalv.gtk3 on a dummy JACK server, fed by LSP's noise
 # generator (a second jalv); the jalv.gtk3 process is measured. All windows update at 20 frames
 # a second. LSP's windows are at their smallest (100 %) and at LSP's own 200 % scaling; x42's
@@ -50,7 +52,7 @@ if [ "$only" != peers ]; then
   # The framework asks for window-manager atoms a bare X server lacks; those X errors are harmless.
   "$build/tools/tavlin-host/tavlin-host" --plugin "$bundle" --shots "$work/shots" \
     --cpu-seconds "$seconds" --cpu-rounds "$rounds" 2> >(grep -v '^X error' >&2) | tee "$work/tavlin.log" | grep '^cpu'
-  # "row   Tavlin post, Spectrum, 100 % | 900x420 | 12.3"
+  # "row   Tavlin post, Spectrum, 100 % | 900x420 | 12.3" (window sizes joined by " + ")
   sed -n 's/^row   \(.*\), \([0-9]*\) % | \(.*\) | \(.*\)$/\1|\2|\4 (\3)/p' "$work/tavlin.log" >> "$rows"
 fi
 

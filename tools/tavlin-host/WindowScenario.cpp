@@ -186,6 +186,9 @@ void WindowScenario::zoomBoth (int percent)
 {
     for (const auto w : { preWindow, postWindow })
     {
+        if (! windows[w]->isVisible())
+            continue;
+
         const auto width = juce::jmax (hostLeastWidth, (w == preWindow ? 180 : 900) * percent / 100);
         act ([this, w, percent] { chooseScale (w, percent); }, [this, w, width] { return windows[w]->getWidth() == width; },
              [this, w, percent] { return juce::String (w == preWindow ? "pre" : "post") + " window at " + juce::String (percent)
@@ -331,6 +334,32 @@ void WindowScenario::openAnalyzerArea()
          [] { return "analyzer area opened: post window 900 wide"; });
 }
 
+namespace juce
+{
+// The framework's own loop step: dispatches what is pending, or sleeps in poll() until an event.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+/** Runs the message loop for a while as a host's event loop does: asleep until an event comes.
+    runDispatchLoopUntil() instead looks for messages every millisecond, which alone costs a
+    few percent of a core and would count as the plug-in's. */
+void idleLikeAHost (int milliseconds)
+{
+    // Events come at least this often (the windows' timers do too), so the loop ends in time.
+    struct Wake : juce::Timer
+    {
+        void timerCallback() override {}
+    } wake;
+    wake.startTimer (100);
+
+    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+        juce::dispatchNextMessageOnSystemQueue (false);
+}
+} // namespace
+
 bool WindowScenario::measureCpu (double seconds, int rounds)
 {
     chain.start();
@@ -340,7 +369,8 @@ bool WindowScenario::measureCpu (double seconds, int rounds)
     if (! allPassed)
         return false;
 
-    // One line a round, then a "row" line with the median, which scripts/display-cpu.sh reads.
+    // One line a round, then a "row" line with the median and the window sizes measured, which
+    // scripts/display-cpu.sh reads.
     const auto measure = [this, seconds, rounds] (const juce::String& what)
     {
         pump (1000); // contexts attached, workers past their first pass
@@ -348,7 +378,7 @@ bool WindowScenario::measureCpu (double seconds, int rounds)
         for (int round = 0; round < juce::jmax (1, rounds); ++round)
         {
             const CpuUsage usage;
-            pump ((int) (seconds * 1000.0));
+            idleLikeAHost ((int) (seconds * 1000.0));
             const auto figures = usage.since();
             shares.push_back (100.0 * figures.process / juce::jmax (1.0e-9, figures.seconds));
             std::cout << "cpu   " << what << ": " << CpuUsage::describe (figures) << std::endl;
@@ -356,12 +386,35 @@ bool WindowScenario::measureCpu (double seconds, int rounds)
         std::sort (shares.begin(), shares.end());
         const auto median = shares.size() % 2 == 1 ? shares[shares.size() / 2]
                                                    : (shares[shares.size() / 2 - 1] + shares[shares.size() / 2]) / 2.0;
-        const auto& post = *windows[postWindow];
-        std::cout << "row   " << what << " | " << post.getWidth() << "x" << post.getHeight() << " | "
-                  << juce::String (median, 1) << std::endl;
+        juce::StringArray sizes;
+        for (const auto& w : windows)
+            if (w->isVisible())
+                sizes.add (juce::String (w->getWidth()) + "x" + juce::String (w->getHeight()));
+        std::cout << "row   " << what << " | " << sizes.joinIntoString (" + ") << " | " << juce::String (median, 1) << std::endl;
     };
 
+    const auto chooseMode = [this] (int mode)
+    {
+        act ([this, mode] { clickAt (postWindow, modeCell (mode)); },
+             [this, mode] { return setting (postWindow, "analysisMode") == mode; },
+             [mode] { return juce::String ("mode ") + modeNames[mode]; });
+    };
+
+    // As a user has them while mixing: both windows open, the pre one at its narrow size.
     measure ("Tavlin, both windows, analyzer area closed, 100 %");
+    openAnalyzerArea();
+    chooseMode (0);
+    measure ("Tavlin, both windows, Spectrum, 100 %");
+
+    // Beside a peer's one window: the post window alone, the pre window hidden (unmapped, as a
+    // host hides a plug-in's window), the pre instance running on. Deleting the pre window's
+    // editor instead leaves the post window's X events unhandled in this host (the plug-in's
+    // copy of the framework stops watching its X connection when one of its two views goes).
+    windows[preWindow]->setVisible (false);
+    pump (200);
+    clickAt (postWindow, analyzerExpand);
+    expect (3.0, [this] { return windows[postWindow]->getWidth() == 180; }, [] { return "analyzer area closed: post window 180 wide"; });
+    measure ("Tavlin post, analyzer area closed, 100 %");
     openAnalyzerArea();
 
     for (const auto percent : { 100, 200 })
@@ -371,9 +424,7 @@ bool WindowScenario::measureCpu (double seconds, int rounds)
 
         for (int mode = 0; mode < 4; ++mode)
         {
-            act ([this, mode] { clickAt (postWindow, modeCell (mode)); },
-                 [this, mode] { return setting (postWindow, "analysisMode") == mode; },
-                 [mode] { return juce::String ("mode ") + modeNames[mode]; });
+            chooseMode (mode);
             measure ("Tavlin post, " + juce::String (modeTitles[mode]) + ", " + juce::String (percent) + " %");
         }
     }

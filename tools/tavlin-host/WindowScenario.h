@@ -24,8 +24,10 @@ public:
     int hostLeastWidth = 0;
 
     /** Pairs the windows, then states the process's CPU use over `seconds`, `rounds` times,
-        with the analyzer area closed and in each analysis mode at 100 % and 200 %, and the
-        median of the rounds. False when the pairing failed. */
+        and the median of the rounds: with both windows open (analyzer area closed, then the
+        spectrum), then with the post window alone, the pre instance running without its window
+        (analyzer area closed, then each analysis mode at 100 % and 200 %). False when the
+        pairing failed. */
     bool measureCpu (double seconds, int rounds);
 
 private:

@@ -44,6 +44,15 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
+# A CI machine is thrown away after the run: dpkg need not sync each file it unpacks, nor
+# rebuild the manual pages' index after the install.
+apt_options=()
+if [ "${CI:-}" = "true" ]; then
+  apt_options=(-o Dpkg::Options::=--force-unsafe-io)
+  $sudo rm -f /var/lib/man-db/auto-update
+fi
+
 echo "setup: installing ${missing[*]}"
 $sudo apt-get update -q
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends \
+  "${apt_options[@]}" "${missing[@]}"

@@ -2,14 +2,52 @@
 # Sets up the machine, builds everything and runs the whole test suite, then runs it again in
 # part under the sanitizers: ASan and UBSan, with a short fuzzing run of each fuzz target, then
 # TSan over the tests in which threads meet. TAVLIN_SKIP_SANITIZE=1 leaves out both.
+#
+# The two sanitizer builds run in the background at the lowest priority from the start: the
+# main build and the suite come first, and the suite's window tests leave most of the
+# processor idle for minutes, which the sanitizer builds take.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
-bash scripts/build.sh
+
+sanitize=1
+[ "${TAVLIN_SKIP_SANITIZE:-0}" = "1" ] && sanitize=0
+
+if [ $sanitize = 1 ]; then
+    logs=$(mktemp -d)
+    # Each in a process group of its own, so that a failure here ends the whole build.
+    TAVLIN_SANITIZE_FRAMEWORK=OFF TAVLIN_SANITIZE_STEP=build setsid nice -n 19 bash scripts/sanitize.sh \
+        >"$logs/asan" 2>&1 &
+    asan_build=$!
+    setsid bash -c 'while kill -0 "$0" 2>/dev/null; do sleep 2; done
+        TAVLIN_SANITIZE_STEP=build exec nice -n 19 bash scripts/sanitize-thread.sh' "$asan_build" \
+        >"$logs/tsan" 2>&1 &
+    tsan_build=$!
+    trap 'kill -- -$asan_build -$tsan_build 2>/dev/null || true; rm -rf "$logs"' EXIT
+fi
+
+# CI's build is thrown away: line tables are all that its reports need, and without the full
+# debug information the build takes a fifth less time.
+debug_info=()
+if [ "${CI:-}" = "true" ]; then
+    debug_info=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+                -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+fi
+bash scripts/build.sh "${debug_info[@]}"
 ctest --test-dir "${TAVLIN_BUILD_DIR:-build}" --output-on-failure -j2
 
-if [ "${TAVLIN_SKIP_SANITIZE:-0}" != "1" ]; then
-    TAVLIN_SANITIZE_FRAMEWORK=OFF bash scripts/sanitize.sh 10
-    bash scripts/sanitize-thread.sh
+if [ $sanitize = 1 ]; then
+    # The ASan tests and the fuzzing run while the TSan build goes on.
+    wait_for_build() {
+        local status=0
+        wait "$1" || status=$?
+        echo "== $2 build"
+        cat "$logs/$2"
+        return $status
+    }
+    wait_for_build "$asan_build" asan
+    TAVLIN_SANITIZE_STEP=run bash scripts/sanitize.sh 10
+    wait_for_build "$tsan_build" tsan
+    TAVLIN_SANITIZE_STEP=run bash scripts/sanitize-thread.sh
 fi

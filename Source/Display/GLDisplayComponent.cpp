@@ -9,8 +9,6 @@ GLDisplayComponent::GLDisplayComponent()
     // The painter asks for each frame that differs; nothing renders between.
     openGLContext.setContinuousRepainting (false);
     openGLContext.setComponentPaintingEnabled (false);
-    // A minimised window changes no component's visibility: look now and then.
-    startTimer (250);
 }
 
 GLDisplayComponent::~GLDisplayComponent()
@@ -29,6 +27,12 @@ void GLDisplayComponent::detachContext()
 
 void GLDisplayComponent::visibilityChanged()
 {
+    // A minimised window or a hidden parent changes no display's own visibility: look now and
+    // then, while the display itself is visible (only then can it be seen at all).
+    if (isVisible())
+        startTimer (250);
+    else
+        stopTimer();
     updateAttachment();
 }
 

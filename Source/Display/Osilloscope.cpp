@@ -51,6 +51,8 @@ void Osilloscope::paintFrame (juce::Graphics& g, float rs)
     frame.showThreshold = juce::Time::currentTimeMillis() - threshChangeTime.load() < 3000;
     frame.threshold = threshChangeValue.load();
     if (processor.showDebugInfo)
+        fpsCounter.timerCallback();
+    if (processor.showDebugInfo)
         frame.debugText = juce::String (fpsCounter.getFPS(), 1) + " fps, q = " + juce::String (queue.getNumReady());
 
     // Laid out per frame: the split follows the mode's input-versus-output switch at once.

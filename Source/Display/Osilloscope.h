@@ -51,7 +51,7 @@ private:
     SpeAnaOscilloParameter& parameter;
     LockFreeQueue<float>& queue;
     OscilloscopeCapture capture;
-    FPSCounter fpsCounter;
+    FPSCounter fpsCounter { false }; // read on the painter thread, only for the debug line
 
     std::atomic<juce::int64> threshChangeTime { 0 };
     std::atomic<float> threshChangeValue { 0.0f };

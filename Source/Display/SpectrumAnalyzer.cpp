@@ -157,6 +157,8 @@ void SpectrumAnalyzer::paintFrame (juce::Graphics& g, float rs)
     if (mouseInside.load())
         frame.mouse = juce::Point<float> (mouseX.load(), mouseY.load());
     if (processor.showDebugInfo)
+        fpsCounter.timerCallback();
+    if (processor.showDebugInfo)
         frame.debugText = juce::String (fpsCounter.getFPS(), 1) + " fps, q = " + juce::String (queue.getNumReady());
 
     bool rebuild = takeSnapshot() || std::exchange (pendingRebuild, false);

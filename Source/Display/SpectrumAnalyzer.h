@@ -75,7 +75,7 @@ private:
     std::atomic<bool> mouseInside { false };
     std::atomic<float> mouseX { 0.0f }, mouseY { 0.0f };
 
-    FPSCounter fpsCounter;
+    FPSCounter fpsCounter { false }; // read on the painter thread, only for the debug line
 
     /** What a frame shows besides the data and the layout: the mode's curves and axes, the
         look, the zoom, the mouse, the debug line. */

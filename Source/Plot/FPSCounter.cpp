@@ -1,8 +1,9 @@
 #include "FPSCounter.h"
 
-FPSCounter::FPSCounter()
+FPSCounter::FPSCounter (bool withTimer)
 {
-    startTimer (100);
+    if (withTimer)
+        startTimer (100);
 }
 
 FPSCounter::~FPSCounter()

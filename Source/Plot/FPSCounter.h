@@ -4,11 +4,13 @@
 #include <juce_events/juce_events.h>
 
 /** Counts painted frames and computes frames per second about once a second.
-    touch() may be called from a render thread; the timer runs on the message thread. */
+    touch() may be called from a render thread; the timer runs on the message thread. Without
+    the timer (a display that shows the reading only now and then) the painting thread calls
+    timerCallback() itself when it wants a reading. */
 class FPSCounter : private juce::Timer
 {
 public:
-    FPSCounter();
+    explicit FPSCounter (bool withTimer = true);
     ~FPSCounter() override;
 
     /** One painted frame; any thread. */

@@ -21,10 +21,18 @@ LatencyEstimator::LatencyEstimator (int order, bool isStaggered)
       fft (order),
       x ((size_t) (2 << order), 0.0f),
       y ((size_t) (2 << order), 0.0f),
-      complexFft (order),
+      halfComplexFft (order - 1),
+      oddTwiddles ((size_t) (1 << (order - 1))),
       analyticSpectrum ((size_t) (1 << order)),
+      halfAnalytic ((size_t) (1 << order)),
       analytic ((size_t) (1 << order))
 {
+    for (size_t m = 0; m < oddTwiddles.size(); ++m)
+    {
+        const auto angle = 2.0 * juce::MathConstants<double>::pi * (double) m / (double) fftSize;
+        oddTwiddles[m] = { (float) std::cos (angle), (float) std::sin (angle) };
+    }
+
     reset (44100.0f);
     thread->addTimeSliceClient (&dumpWriter);
 }
@@ -353,7 +361,7 @@ void LatencyEstimator::advanceEstimate (int numSamples) noexcept
 
     // Short blocks take one stage each and still finish an estimate well within its hop; a
     // sweep of the long search takes as many stages per block as finish it within its hop.
-    const auto spread = (int64_t) numSamples * 4 <= hop;
+    const auto spread = (int64_t) numSamples * 5 <= hop;
     const auto perBlock = longSearch ? (int) std::max ((int64_t) 1, ((int64_t) stagesPerSweep() * numSamples + hop - 1) / hop)
                                      : spread ? 1 : std::numeric_limits<int>::max();
 
@@ -402,6 +410,11 @@ void LatencyEstimator::runStage() noexcept
 
         case Stage::correlation:
             correlate();
+            stage = Stage::correlationOdd;
+            break;
+
+        case Stage::correlationOdd:
+            correlateOdd();
             stage = longSearch ? Stage::segmentPeak : Stage::peak;
             break;
 
@@ -501,8 +514,27 @@ void LatencyEstimator::correlate() noexcept
         analyticSpectrum[(size_t) m] = { weight * (xr * yr + xi * yi), weight * (xi * yr - xr * yi) };
     }
 
-    std::fill (analyticSpectrum.begin() + n / 2 + 1, analyticSpectrum.end(), juce::dsp::Complex<float> {});
-    complexFft.perform (analyticSpectrum.data(), analytic.data(), true);
+    // Z is zero above N / 2, so lag 2j is half the inverse of Z[0 .. N/2 - 1] of size N / 2
+    // at j, lag 2j + 1 half that of Z[m] exp (2 pi i m / N), and Z[N / 2] adds (-1)^lag / N.
+    const auto half = n / 2;
+    nyquistTerm = analyticSpectrum[(size_t) half] / (float) n;
+
+    for (int m = 0; m < half; ++m)
+        analyticSpectrum[(size_t) (half + m)] = analyticSpectrum[(size_t) m] * oddTwiddles[(size_t) m];
+
+    halfComplexFft.perform (analyticSpectrum.data(), halfAnalytic.data(), true);
+}
+
+void LatencyEstimator::correlateOdd() noexcept
+{
+    const auto half = fftSize / 2;
+    halfComplexFft.perform (analyticSpectrum.data() + half, halfAnalytic.data() + half, true);
+
+    for (int j = 0; j < half; ++j)
+    {
+        analytic[(size_t) (2 * j)] = 0.5f * halfAnalytic[(size_t) j] + nyquistTerm;
+        analytic[(size_t) (2 * j + 1)] = 0.5f * halfAnalytic[(size_t) (half + j)] - nyquistTerm;
+    }
 }
 
 void LatencyEstimator::findPeakAndCount() noexcept

@@ -33,8 +33,9 @@
 
     Estimates are made once per hop of accepted samples, whatever the block size, so the
     histogram counts estimates per time and a pair that only tracks costs little. One estimate
-    is four stages (windows and the first transform, the second transform, the cross
-    spectrum with the inverse transform, the peak); blocks short enough to fit all four
+    is five stages (windows and the first transform, the second transform, the cross
+    spectrum with one half of the inverse transform, its other half, the peak); blocks short
+    enough to fit all five
     within a hop run one stage each, so no single small block carries a whole estimate.
 
     Thread rules: add(), startRoughMode(), resetCounterOnly() and dump() belong to the audio
@@ -160,6 +161,7 @@ private:
         windows,
         secondTransform,
         correlation,
+        correlationOdd,
         peak,
         segmentWindow,
         segmentPeak
@@ -179,10 +181,11 @@ private:
     void copyHistory (const std::vector<float>& history, int length, int start, int count, float* out) const noexcept;
     void copyNewest (const std::vector<float>& history, int length, int newest, int count, float* out) const noexcept;
     void correlate() noexcept;
+    void correlateOdd() noexcept;
     void findPeakAndCount() noexcept;
     void findSegmentPeak() noexcept;
     void finishSweep() noexcept;
-    int stagesPerSweep() const noexcept { return 1 + 3 * segments; }
+    int stagesPerSweep() const noexcept { return 1 + 4 * segments; }
     int gridIndexOf (int64_t value) const noexcept;
     void writeDumpFile();
 
@@ -243,10 +246,15 @@ private:
 
     RealtimeFFT fft; // the audio thread runs it: no heap traffic per transform
     std::vector<float> x, y;
-    // The analytic correlation: its spectrum and its values; the complex out-of-place
-    // transform does not touch the heap.
-    juce::dsp::FFT complexFft;
-    std::vector<juce::dsp::Complex<float>> analyticSpectrum, analytic;
+    // The analytic correlation: its spectrum and its values. Its inverse transform runs as two
+    // transforms of half the size (even and odd lags), one stage each, so that no single
+    // block carries a whole transform of the full size; the complex out-of-place transform
+    // does not touch the heap.
+    juce::dsp::FFT halfComplexFft;
+    std::vector<juce::dsp::Complex<float>> oddTwiddles;           // exp (2 pi i m / N), m < N / 2
+    std::vector<juce::dsp::Complex<float>> analyticSpectrum;      // even lags' input, then odd lags'
+    std::vector<juce::dsp::Complex<float>> halfAnalytic, analytic;
+    juce::dsp::Complex<float> nyquistTerm;                        // Z[N / 2] / N: +- on every lag
 
     std::atomic<bool> counterResetRequest { false };
     std::atomic<uint32_t> modeRequests { 0 };

@@ -242,8 +242,8 @@ TEST_F (FineModeEstimator, RequestsFromAnotherThreadAreServedByTheNextAdd)
     estimator.add (signal.processed + length / 2, signal.bypassed + length / 2, blockSize);
     EXPECT_EQ (estimator.getFineOffset(), 200);
 
-    // The histories stay, so the first fine estimate starts at once and ends within its four stages.
-    feedRange (estimator, signal.processed, signal.bypassed, length / 2 + blockSize, length / 2 + 4 * blockSize);
+    // The histories stay, so the first fine estimate starts at once and ends within its five stages.
+    feedRange (estimator, signal.processed, signal.bypassed, length / 2 + blockSize, length / 2 + 5 * blockSize);
     EXPECT_EQ (estimator.getMostLikelyLatency(), 250);
 
     std::thread ([this] { estimator.reset (44100.0f); }).join();

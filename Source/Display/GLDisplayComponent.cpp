@@ -1,4 +1,5 @@
 #include "GLDisplayComponent.h"
+#include "NativeWindowViewable.h"
 
 #include <cstring>
 
@@ -50,8 +51,8 @@ bool GLDisplayComponent::isOnScreen() const
     // knows). In a component tree on no desktop at all (tests, tools drawing into images) the
     // components between the display and the top count; the top's own flag is the host's.
     auto* top = getTopLevelComponent();
-    if (top->getPeer() != nullptr)
-        return isShowing();
+    if (auto* peer = top->getPeer())
+        return isShowing() && isNativeWindowViewable (peer->getNativeHandle());
 
     for (auto* c = getParentComponent(); c != nullptr && c != top; c = c->getParentComponent())
         if (! c->isVisible())

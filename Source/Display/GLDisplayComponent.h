@@ -37,7 +37,8 @@ public:
     bool isRenderingThroughGL() const { return openGLContext.isAttached(); }
 
     /** Whether someone can see the display: it and its parents are visible, and its window is
-        not minimised (a window on no desktop, drawn into images, counts as seen). */
+        not minimised, nor inside a host window that is (a window on no desktop, drawn into
+        images, counts as seen). */
     bool isOnScreen() const;
 
     /** The zoom of the enclosing window, or the one set here when there is none. Message thread. */

@@ -50,6 +50,11 @@ bool sameImage (const juce::Image& a, const juce::Image& b)
     return true;
 }
 
+int countThreads()
+{
+    return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+}
+
 bool isSpectrumMode (int mode)
 {
     return mode == 0 || mode == 2;
@@ -347,12 +352,12 @@ namespace
     few percent of a core and would count as the plug-in's. */
 void idleLikeAHost (int milliseconds)
 {
-    // Events come at least this often (the windows' timers do too), so the loop ends in time.
+    // Events come at least this often (the windows' timers more often), so the loop ends in time.
     struct Wake : juce::Timer
     {
         void timerCallback() override {}
     } wake;
-    wake.startTimer (100);
+    wake.startTimer (500);
 
     const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
     while (juce::Time::getMillisecondCounterHiRes() < end)
@@ -430,6 +435,21 @@ bool WindowScenario::measureCpu (double seconds, int rounds)
     }
 
     return allPassed;
+}
+
+void WindowScenario::minimisedWindowSteps()
+{
+    // The post window shows the Dynamics Test: the oscilloscope's worker and its painter run
+    // (their names are too long for Linux to keep, so they are counted).
+    pump (500);
+    const auto running = countThreads();
+    XScreen::setMinimised (*windows[postWindow], true);
+    expect (3.0, [this, running] { return countThreads() <= running - 2 && displayWindows (false).empty(); },
+            [running] { return "post window minimised: its OpenGL window and at least two threads (the display's worker and painter) gone, "
+                               + juce::String (running - countThreads()) + " gone"; });
+    XScreen::setMinimised (*windows[postWindow], false);
+    expect (3.0, [this, running] { return countThreads() >= running && displayWindows (false).size() == 1; },
+            [] { return "post window restored: its OpenGL window and threads back"; });
 }
 
 bool WindowScenario::run()
@@ -617,6 +637,8 @@ void WindowScenario::analyzerSteps()
 
         shootGeneratorPanel (percent);
     }
+
+    minimisedWindowSteps();
 
     // A closed analyzer area leaves no display rendering.
     act ([this] { clickAt (postWindow, analyzerExpand); }, [this] { return windows[postWindow]->getWidth() == 360; },

@@ -55,6 +55,9 @@ private:
     double gainSetting (const char* name);
     /** The displays in each mode at 100 % and 200 %, their OpenGL windows, and closing. */
     void analyzerSteps();
+    /** The post window minimised stops its display's worker and rendering; restored, both
+        come back. */
+    void minimisedWindowSteps();
     /** Switches the second window to "Post", puts both on one group and waits for "Connected". */
     void pair();
     void openAnalyzerArea();

@@ -159,6 +159,24 @@ std::vector<NestedWindow> nestedWindows (const juce::Component& component)
     return found;
 }
 
+void setMinimised (const juce::Component& component, bool minimised)
+{
+    auto* peer = component.getTopLevelComponent()->getPeer();
+    if (peer == nullptr)
+        return;
+
+    Connection x;
+    const auto window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+    const auto state = XInternAtom (x.display, "WM_STATE", False);
+    const long value[2] = { minimised ? IconicState : NormalState, 0 };
+    XChangeProperty (x.display, window, state, state, 32, PropModeReplace, reinterpret_cast<const unsigned char*> (value), 2);
+    if (minimised)
+        XUnmapWindow (x.display, window);
+    else
+        XMapWindow (x.display, window);
+    XSync (x.display, False);
+}
+
 juce::Image grab (const NestedWindow& window)
 {
     Connection x;

@@ -39,6 +39,11 @@ std::vector<NestedWindow> nestedWindows (const juce::Component& component);
 /** What one window holds, read back from the window itself rather than from the screen. */
 juce::Image grab (const NestedWindow& window);
 
+/** Does to the top-level window of `component` what a window manager does when the user
+    minimises it (unmaps it and marks it iconic), or restores it. This display has no window
+    manager that would answer the framework's own request. */
+void setMinimised (const juce::Component& component, bool minimised);
+
 /** Writes a PNG; throws std::runtime_error when it cannot. */
 void save (const juce::Image&, const juce::File&);
 } // namespace XScreen

@@ -519,12 +519,8 @@ void LatencyEstimator::correlate() noexcept
     const auto half = n / 2;
     nyquistTerm = analyticSpectrum[(size_t) half] / (float) n;
 
-    // In real arithmetic: the library's complex product checks every result for NaN.
     for (int m = 0; m < half; ++m)
-    {
-        const auto z = analyticSpectrum[(size_t) m], w = oddTwiddles[(size_t) m];
-        analyticSpectrum[(size_t) (half + m)] = { z.real() * w.real() - z.imag() * w.imag(), z.real() * w.imag() + z.imag() * w.real() };
-    }
+        analyticSpectrum[(size_t) (half + m)] = analyticSpectrum[(size_t) m] * oddTwiddles[(size_t) m];
 
     halfComplexFft.perform (analyticSpectrum.data(), halfAnalytic.data(), true);
 }

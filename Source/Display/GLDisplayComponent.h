@@ -67,6 +67,17 @@ protected:
     /** Message thread: the display became seen or unseen (isOnScreen()). Derived classes
         whose constructor wants the first call make it with updateAttachment(). */
     virtual void showingChanged (bool /*onScreen*/) {}
+    /** For showingChanged(): an engine reads its queue and runs its worker only while its
+        display is on screen; unseen, the queue fills and the audio path drops. */
+    template <typename Engine>
+    static void runWhileOnScreen (Engine& engine, bool onScreen)
+    {
+        engine.setActive (onScreen);
+        if (onScreen)
+            engine.startWorker();
+        else
+            engine.stopWorker();
+    }
     void updateAttachment();
 
     /** Draws the display in physical pixels: rs physical pixels per logical pixel. */

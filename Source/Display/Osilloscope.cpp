@@ -32,11 +32,7 @@ void Osilloscope::resized()
 
 void Osilloscope::showingChanged (bool onScreen)
 {
-    capture.setActive (onScreen);
-    if (onScreen)
-        capture.startWorker();
-    else
-        capture.stopWorker();
+    runWhileOnScreen (capture, onScreen);
 }
 
 void Osilloscope::paintFrame (juce::Graphics& g, float rs)
@@ -51,9 +47,10 @@ void Osilloscope::paintFrame (juce::Graphics& g, float rs)
     frame.showThreshold = juce::Time::currentTimeMillis() - threshChangeTime.load() < 3000;
     frame.threshold = threshChangeValue.load();
     if (processor.showDebugInfo)
+    {
         fpsCounter.timerCallback();
-    if (processor.showDebugInfo)
         frame.debugText = juce::String (fpsCounter.getFPS(), 1) + " fps, q = " + juce::String (queue.getNumReady());
+    }
 
     // Laid out per frame: the split follows the mode's input-versus-output switch at once.
     plot.layout (getDrawnBounds(), frame.ui, frame.mode->showIOview);

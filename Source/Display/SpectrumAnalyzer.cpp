@@ -63,12 +63,7 @@ void SpectrumAnalyzer::resized()
 
 void SpectrumAnalyzer::showingChanged (bool onScreen)
 {
-    // Unseen, the worker stops rather than idling; the queue then fills and the audio path drops.
-    engine.setActive (onScreen);
-    if (onScreen)
-        engine.startWorker();
-    else
-        engine.stopWorker();
+    runWhileOnScreen (engine, onScreen);
 }
 
 void SpectrumAnalyzer::mouseMove (const juce::MouseEvent& e)
@@ -157,9 +152,10 @@ void SpectrumAnalyzer::paintFrame (juce::Graphics& g, float rs)
     if (mouseInside.load())
         frame.mouse = juce::Point<float> (mouseX.load(), mouseY.load());
     if (processor.showDebugInfo)
+    {
         fpsCounter.timerCallback();
-    if (processor.showDebugInfo)
         frame.debugText = juce::String (fpsCounter.getFPS(), 1) + " fps, q = " + juce::String (queue.getNumReady());
+    }
 
     bool rebuild = takeSnapshot() || std::exchange (pendingRebuild, false);
     {
@@ -178,7 +174,7 @@ void SpectrumAnalyzer::paintFrame (juce::Graphics& g, float rs)
     }
     // The curves follow the mode's switches and axes at once, not at the next transformed frame.
     const auto look = currentLook();
-    if (! std::equal (look.begin(), look.begin() + 11, lookBuilt.begin()))
+    if (! std::equal (look.begin(), look.begin() + curveFields, lookBuilt.begin()))
         rebuild = true;
     lookBuilt = look;
 

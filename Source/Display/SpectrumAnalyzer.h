@@ -80,6 +80,7 @@ private:
     /** What a frame shows besides the data and the layout: the mode's curves and axes, the
         look, the zoom, the mouse, the debug line. */
     using Look = std::array<float, 18>;
+    static constexpr int curveFields = 11; // the first: the mode's curves and axes, which the paths follow
     Look currentLook() const;
     /** Painter: reads a newly transformed frame; true when it changed the snapshot. */
     bool takeSnapshot();

@@ -152,6 +152,7 @@ struct ShippedCase
     int left, right; // the latencies the post instance's state document holds
     bool nullsLeft, nullsRight;
     bool measures = false; // the post finds left and right with "Latency Correction" instead
+    int rate = 48000;
 };
 
 class ShippedBinary : public testing::TestWithParam<ShippedCase>
@@ -165,7 +166,7 @@ TEST_P (ShippedBinary, PairsInOneHostAndMeasuresOrFollowsItsStateDocument)
     const auto binary = isVst3 ? builtVst3Bundle().getFullPathName() : juce::String ("urn:orlo-audio:tavlin");
     const auto home = isVst3 ? juce::String() : homeWithBuiltLv2Bundle().getFullPathName();
 
-    juce::StringArray arguments { "--tavlin", binary, "--duration", "1", "--json" };
+    juce::StringArray arguments { "--tavlin", binary, "--rate", juce::String (c.rate), "--duration", "1", "--json" };
     if (! c.measures)
         arguments.addArray ({ "--tavlin-latency", juce::String (c.left), "--tavlin-latency-right", juce::String (c.right) });
     arguments.addArray (c.chain);
@@ -174,6 +175,7 @@ TEST_P (ShippedBinary, PairsInOneHostAndMeasuresOrFollowsItsStateDocument)
     ASSERT_EQ (run.exitCode, 0) << run.errors;
 
     const auto report = run.json();
+    EXPECT_EQ ((int) report["sampleRate"], c.rate);
     EXPECT_EQ ((bool) report["latencyCorrection"], c.measures);
     EXPECT_EQ ((int) report["appliedLatency"], c.left);
     EXPECT_EQ ((int) report["appliedLatencyRight"], c.right);
@@ -202,6 +204,9 @@ juce::StringArray compensator (int left, int right)
 // 9 s at 48 kHz from two delays, as one does not reach that far.
 const juce::StringArray nineSeconds { "--plugin", nodelay, "--set", "delay=192000", "--plugin", "http://gareus.org/oss/lv2/nodelay#mega", "--set", "delay=240000" };
 
+// 4.2 s at 96 kHz: beyond the 4 s burst, so only a long search finds it.
+const juce::StringArray fourPointTwoSecondsAt96k { "--plugin", nodelay, "--set", "delay=192000", "--plugin", "http://gareus.org/oss/lv2/nodelay#mega", "--set", "delay=211200" };
+
 INSTANTIATE_TEST_SUITE_P (
     Formats, ShippedBinary,
     testing::Values (ShippedCase { "vst3Delay", "vst3", delay1000, 1000, 1000, true, true },
@@ -216,7 +221,9 @@ INSTANTIATE_TEST_SUITE_P (
                      ShippedCase { "vst3MeasuresChannelsDiffer", "vst3", compensator (700, 1000), 700, 1000, true, true, true },
                      ShippedCase { "lv2MeasuresChannelsDiffer", "lv2", compensator (300, 0), 300, 0, true, true, true },
                      ShippedCase { "vst3MeasuresNineSeconds", "vst3", nineSeconds, 432000, 432000, true, true, true },
-                     ShippedCase { "lv2MeasuresNineSeconds", "lv2", nineSeconds, 432000, 432000, true, true, true }),
+                     ShippedCase { "lv2MeasuresNineSeconds", "lv2", nineSeconds, 432000, 432000, true, true, true },
+                     ShippedCase { "vst3MeasuresFourSecondsAt96k", "vst3", fourPointTwoSecondsAt96k, 403200, 403200, true, true, true, 96000 },
+                     ShippedCase { "lv2MeasuresFourSecondsAt96k", "lv2", fourPointTwoSecondsAt96k, 403200, 403200, true, true, true, 96000 }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 //==============================================================================

@@ -73,6 +73,8 @@ ShippedBinaryReport checkShippedBinary (PluginHost& host, PluginChain& chain, In
     ShippedBinaryReport report;
     report.tavlin = options.tavlinBinary;
     report.chain = chain.describe();
+    report.sampleRate = options.sampleRate;
+    report.blockSize = options.blockSize;
     report.measured = measure;
     report.storedLatency = options.tavlinLatency;
     report.storedLatencyRight = right;
@@ -119,6 +121,7 @@ juce::String ShippedBinaryReport::toTable() const
     juce::String text = "Tavlin hosted as pre and post\n";
     text << ReportText::row ("binary", tavlin);
     text << ReportText::chainRows (chain);
+    text << ReportText::row ("rate", juce::String (sampleRate, 0) + " Hz, block " + juce::String (blockSize));
     text << ReportText::row ("latency from", measured ? "\"Latency Correction\" in the post instance" : "--tavlin-latency");
     if (storedLatencyRight == storedLatency)
     {
@@ -138,6 +141,8 @@ juce::String ShippedBinaryReport::toJson() const
     auto* root = new juce::DynamicObject();
     root->setProperty ("tavlin", tavlin);
     root->setProperty ("chain", ReportText::chainJson (chain));
+    root->setProperty ("sampleRate", sampleRate);
+    root->setProperty ("blockSize", blockSize);
     root->setProperty ("latencyCorrection", measured);
     root->setProperty ("appliedLatency", appliedLatency);
     root->setProperty ("storedLatency", storedLatency);

@@ -12,6 +12,8 @@ struct ShippedBinaryReport
 {
     juce::String tavlin;
     juce::StringArray chain;
+    double sampleRate = 0.0;
+    int blockSize = 0;
     bool measured = false;  // the latencies are what "Latency Correction" stored, not typed ones
     int storedLatency = 0;
     int appliedLatency = 0; // what the delay line applies: the stored latency limited to 10 s

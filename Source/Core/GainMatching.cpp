@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include "Measurement/SumOfSquares.h"
+
 #include <cmath>
 #include <limits>
 
@@ -35,17 +37,12 @@ void TavlinAudioProcessor::updateGainMatch (const juce::AudioBuffer<float>& proc
     const auto numChannels = juce::jmin (processed.getNumChannels(), 2);
     const float* bypassed[2] = { bypassedL, bypassedR };
 
-    for (int i = 0; i < framesToTake; ++i)
+    for (int ch = 0; ch < numChannels; ++ch)
     {
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            const auto p = processed.getSample (ch, i);
-            const auto b = bypassed[ch][i];
-            gainSumSquaresProcessed += p * p;
-            gainSumSquaresBypassed += b * b;
-        }
-        ++count;
+        gainSumSquaresProcessed += sumOfSquaresInDouble (processed.getReadPointer (ch), framesToTake);
+        gainSumSquaresBypassed += sumOfSquaresInDouble (bypassed[ch], framesToTake);
     }
+    count += (uint64_t) framesToTake;
 
     gainSampleCount.store (count, std::memory_order_relaxed);
 

@@ -1,5 +1,7 @@
 #include "NullDepthMeter.h"
 
+#include "Measurement/FloatLanes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,44 +20,48 @@ struct Energies
     double processed = 0.0, raw = 0.0, matched = 0.0;
 };
 
-/** One channel's sums of x², (polarity x - b)² and (passGain x - bypassGain b)², in four
-    independent partial sums each: they stay in vector registers instead of three long chains
-    of dependent additions, which made this the largest cost of a tracking pair. */
-Energies channelEnergies (const float* p, const float* a, int length, double polarity, double passGain, double bypassGain) noexcept
+/** One channel's sums of x², r² with r = polarity x - b, and m² with m = passGain x - bypassGain b,
+    written as |passGain| r + (|passGain| - bypassGain) b so that equal gains null exactly
+    whenever r does. A vector of float partial sums per figure over at most a chunk (in
+    doubles this was the largest cost of a tracking pair); each chunk's sums then add up in
+    double, so a span's figure stays accurate far below what is shown. */
+Energies channelEnergies (const float* p, const float* a, int length, float polarity, float passGain, float bypassGain) noexcept
 {
-    constexpr int lanes = 4;
-    double processed[lanes] = {}, raw[lanes] = {}, matched[lanes] = {};
-    int i = 0;
-
-    for (; i + lanes <= length; i += lanes)
-    {
-        for (int lane = 0; lane < lanes; ++lane)
-        {
-            const auto x = (double) p[i + lane], b = (double) a[i + lane];
-            const auto r = polarity * x - b;
-            const auto m = passGain * x - bypassGain * b;
-            processed[lane] += x * x;
-            raw[lane] += r * r;
-            matched[lane] += m * m;
-        }
-    }
-
+    constexpr int chunk = 512;
+    const auto gain = std::abs (passGain);
+    const auto gainDifference = gain - bypassGain;
     Energies sums;
-    for (; i < length; ++i)
-    {
-        const auto x = (double) p[i], b = (double) a[i];
-        const auto r = polarity * x - b;
-        const auto m = passGain * x - bypassGain * b;
-        sums.processed += x * x;
-        sums.raw += r * r;
-        sums.matched += m * m;
-    }
 
-    for (int lane = 0; lane < lanes; ++lane)
+    for (int start = 0; start < length; start += chunk)
     {
-        sums.processed += processed[lane];
-        sums.raw += raw[lane];
-        sums.matched += matched[lane];
+        const auto end = std::min (length, start + chunk);
+        FloatLanes processed {}, raw {}, matched {};
+        int i = start;
+
+        for (; i + 4 <= end; i += 4)
+        {
+            const auto x = loadLanes (p + i), b = loadLanes (a + i);
+            const auto r = polarity * x - b;
+            const auto m = gain * r + gainDifference * b;
+            processed += x * x;
+            raw += r * r;
+            matched += m * m;
+        }
+
+        auto tailProcessed = 0.0f, tailRaw = 0.0f, tailMatched = 0.0f;
+        for (; i < end; ++i)
+        {
+            const auto x = p[i], b = a[i];
+            const auto r = polarity * x - b;
+            const auto m = gain * r + gainDifference * b;
+            tailProcessed += x * x;
+            tailRaw += r * r;
+            tailMatched += m * m;
+        }
+
+        sums.processed += (double) (sumOfLanes (processed) + tailProcessed);
+        sums.raw += (double) (sumOfLanes (raw) + tailRaw);
+        sums.matched += (double) (sumOfLanes (matched) + tailMatched);
     }
 
     return sums;
@@ -65,7 +71,7 @@ Energies channelEnergies (const float* p, const float* a, int length, double pol
 void NullDepthMeter::add (const float* const* processed, const float* const* aligned, int numChannels, int numSamples,
                           float passGain, float bypassGain) noexcept
 {
-    const auto polarity = passGain < 0.0f ? -1.0 : 1.0;
+    const auto polarity = passGain < 0.0f ? -1.0f : 1.0f;
 
     for (int done = 0; done < numSamples;)
     {

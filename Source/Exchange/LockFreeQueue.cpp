@@ -1,5 +1,40 @@
 #include "LockFreeQueue.h"
 
+namespace
+{
+// Relaxed copies to and from the atomic samples, four per step: the loop's own counting and
+// branching was most of the cost of a block's copy.
+template <typename SampleType>
+void storeRun (std::atomic<SampleType>* to, const SampleType* from, int count) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        to[i].store (from[i], std::memory_order_relaxed);
+        to[i + 1].store (from[i + 1], std::memory_order_relaxed);
+        to[i + 2].store (from[i + 2], std::memory_order_relaxed);
+        to[i + 3].store (from[i + 3], std::memory_order_relaxed);
+    }
+    for (; i < count; ++i)
+        to[i].store (from[i], std::memory_order_relaxed);
+}
+
+template <typename SampleType>
+void loadRun (SampleType* to, const std::atomic<SampleType>* from, int count) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        to[i] = from[i].load (std::memory_order_relaxed);
+        to[i + 1] = from[i + 1].load (std::memory_order_relaxed);
+        to[i + 2] = from[i + 2].load (std::memory_order_relaxed);
+        to[i + 3] = from[i + 3].load (std::memory_order_relaxed);
+    }
+    for (; i < count; ++i)
+        to[i] = from[i].load (std::memory_order_relaxed);
+}
+} // namespace
+
 template <typename SampleType>
 LockFreeQueue<SampleType>::LockFreeQueue (size_t capacityToUse, size_t numChannelsToUse)
     : capacity ((int) capacityToUse),
@@ -51,10 +86,8 @@ int LockFreeQueue<SampleType>::addToFifo (const SampleType* const* source, int c
         auto* channel = storage.get() + (size_t) ch * (size_t) capacity;
         const auto* samples = source[ch];
 
-        for (int i = 0; i < firstRun; ++i)
-            channel[start + i].store (samples[i], std::memory_order_relaxed);
-        for (int i = firstRun; i < numFrames; ++i)
-            channel[i - firstRun].store (samples[i], std::memory_order_relaxed);
+        storeRun (channel + start, samples, firstRun);
+        storeRun (channel, samples + firstRun, numFrames - firstRun);
     }
 
     writeCount.store (written + (uint64_t) numFrames, std::memory_order_release);
@@ -90,10 +123,8 @@ int LockFreeQueue<SampleType>::readFromFifo (SampleType* const* destination, int
                 const auto* channel = storage.get() + (size_t) ch * (size_t) capacity;
                 auto* samples = destination[ch];
 
-                for (int i = 0; i < firstRun; ++i)
-                    samples[i] = channel[start + i].load (std::memory_order_relaxed);
-                for (int i = firstRun; i < wanted; ++i)
-                    samples[i] = channel[i - firstRun].load (std::memory_order_relaxed);
+                loadRun (samples, channel + start, firstRun);
+                loadRun (samples + firstRun, channel, wanted - firstRun);
             }
         }
 

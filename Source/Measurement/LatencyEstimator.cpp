@@ -1,5 +1,6 @@
 #include "LatencyEstimator.h"
 
+#include "FloatLanes.h"
 #include "RealtimeDebugLog.h"
 #include "SumOfSquares.h"
 
@@ -25,7 +26,8 @@ LatencyEstimator::LatencyEstimator (int order, bool isStaggered)
       oddTwiddles ((size_t) (1 << (order - 1))),
       analyticSpectrum ((size_t) (1 << order)),
       halfAnalytic ((size_t) (1 << order)),
-      analytic ((size_t) (1 << order))
+      analytic ((size_t) (1 << order)),
+      envelope ((size_t) (1 << order))
 {
     for (size_t m = 0; m < oddTwiddles.size(); ++m)
     {
@@ -437,7 +439,8 @@ void LatencyEstimator::takeWindows() noexcept
     const auto below = lagsBelowOffset (n);
     windowStep = interval.load();
     windowBase = (int64_t) fineOffset.load();
-    std::fill (x.begin() + n / 2, x.end(), 0.0f);
+    // The transform reads N samples; the bins it writes fill the rest of x.
+    std::fill (x.begin() + n / 2, x.begin() + n, 0.0f);
 
     if (windowStep > 1)
     {
@@ -504,23 +507,37 @@ void LatencyEstimator::correlate() noexcept
 {
     // The analytic correlation r + i H(r) is the inverse transform of the cross spectrum
     // Z = X conj(Y) with the negative frequencies removed and the positive ones doubled.
+    // Z is zero above N / 2, so lag 2j is half the inverse of Z[0 .. N/2 - 1] of size N / 2
+    // at j, lag 2j + 1 half that of Z[m] exp (2 pi i m / N), and Z[N / 2] adds (-1)^lag / N.
+    // Written out in real arithmetic: the library's complex products check for NaN on every
+    // multiplication.
     const auto n = fftSize;
+    const auto half = n / 2;
+    auto* even = reinterpret_cast<float*> (analyticSpectrum.data());
+    auto* odd = even + 2 * half;
+    const auto* w = reinterpret_cast<const float*> (oddTwiddles.data());
 
-    for (int m = 0; m <= n / 2; ++m)
+    const auto spectrum = [this] (int m, float weight, float& real, float& imag)
     {
         const auto xr = x[(size_t) (2 * m)], xi = x[(size_t) (2 * m + 1)];
         const auto yr = y[(size_t) (2 * m)], yi = y[(size_t) (2 * m + 1)];
-        const auto weight = (m == 0 || m == n / 2) ? 1.0f : 2.0f;
-        analyticSpectrum[(size_t) m] = { weight * (xr * yr + xi * yi), weight * (xi * yr - xr * yi) };
-    }
-
-    // Z is zero above N / 2, so lag 2j is half the inverse of Z[0 .. N/2 - 1] of size N / 2
-    // at j, lag 2j + 1 half that of Z[m] exp (2 pi i m / N), and Z[N / 2] adds (-1)^lag / N.
-    const auto half = n / 2;
-    nyquistTerm = analyticSpectrum[(size_t) half] / (float) n;
+        real = weight * (xr * yr + xi * yi);
+        imag = weight * (xi * yr - xr * yi);
+    };
 
     for (int m = 0; m < half; ++m)
-        analyticSpectrum[(size_t) (half + m)] = analyticSpectrum[(size_t) m] * oddTwiddles[(size_t) m];
+    {
+        float real, imag;
+        spectrum (m, m == 0 ? 1.0f : 2.0f, real, imag);
+        even[2 * m] = real;
+        even[2 * m + 1] = imag;
+        odd[2 * m] = real * w[2 * m] - imag * w[2 * m + 1];
+        odd[2 * m + 1] = real * w[2 * m + 1] + imag * w[2 * m];
+    }
+
+    float nyquistReal, nyquistImag;
+    spectrum (half, 1.0f, nyquistReal, nyquistImag);
+    nyquistTerm = { nyquistReal / (float) n, nyquistImag / (float) n };
 
     halfComplexFft.perform (analyticSpectrum.data(), halfAnalytic.data(), true);
 }
@@ -530,10 +547,22 @@ void LatencyEstimator::correlateOdd() noexcept
     const auto half = fftSize / 2;
     halfComplexFft.perform (analyticSpectrum.data() + half, halfAnalytic.data() + half, true);
 
+    // The lags interleaved, and their envelopes (squared) for the peak search.
+    const auto* even = reinterpret_cast<const float*> (halfAnalytic.data());
+    const auto* odd = even + 2 * half;
+    auto* out = reinterpret_cast<float*> (analytic.data());
+    const auto nyquistReal = nyquistTerm.real(), nyquistImag = nyquistTerm.imag();
+
     for (int j = 0; j < half; ++j)
     {
-        analytic[(size_t) (2 * j)] = 0.5f * halfAnalytic[(size_t) j] + nyquistTerm;
-        analytic[(size_t) (2 * j + 1)] = 0.5f * halfAnalytic[(size_t) (half + j)] - nyquistTerm;
+        const auto evenReal = 0.5f * even[2 * j] + nyquistReal, evenImag = 0.5f * even[2 * j + 1] + nyquistImag;
+        const auto oddReal = 0.5f * odd[2 * j] - nyquistReal, oddImag = 0.5f * odd[2 * j + 1] - nyquistImag;
+        out[4 * j] = evenReal;
+        out[4 * j + 1] = evenImag;
+        out[4 * j + 2] = oddReal;
+        out[4 * j + 3] = oddImag;
+        envelope[(size_t) (2 * j)] = evenReal * evenReal + evenImag * evenImag;
+        envelope[(size_t) (2 * j + 1)] = oddReal * oddReal + oddImag * oddImag;
     }
 }
 
@@ -542,23 +571,10 @@ void LatencyEstimator::findPeakAndCount() noexcept
     const auto n = fftSize;
 
     // The first lag with the largest envelope, when it exceeds the smallest normal float.
-    float best = std::numeric_limits<float>::min();
-    int peak = 0;
-
-    for (int lag = 0; lag < n; ++lag)
-    {
-        const auto value = std::norm (analytic[(size_t) lag]);
-
-        if (value > best)
-        {
-            best = value;
-            peak = lag;
-        }
-    }
-
     // Windows without a common signal (one still empty) say nothing: no estimate, rather
     // than a made-up lag that would count for the histogram.
-    if (! (best > std::numeric_limits<float>::min()))
+    const auto peak = firstLargest (envelope.data(), n, std::numeric_limits<float>::min());
+    if (peak < 0)
         return;
 
     estimateCount.store (estimateCount.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
@@ -610,7 +626,7 @@ void LatencyEstimator::findSegmentPeak() noexcept
 
     for (int lag = 0; lag < n; ++lag)
     {
-        const auto value = std::norm (analytic[(size_t) lag]);
+        const auto value = envelope[(size_t) lag];
         sum += (double) value;
 
         if (value > best)

@@ -254,6 +254,7 @@ private:
     std::vector<juce::dsp::Complex<float>> oddTwiddles;           // exp (2 pi i m / N), m < N / 2
     std::vector<juce::dsp::Complex<float>> analyticSpectrum;      // even lags' input, then odd lags'
     std::vector<juce::dsp::Complex<float>> halfAnalytic, analytic;
+    std::vector<float> envelope;                                  // |analytic|², the peak search's input
     juce::dsp::Complex<float> nyquistTerm;                        // Z[N / 2] / N: +- on every lag
 
     std::atomic<bool> counterResetRequest { false };

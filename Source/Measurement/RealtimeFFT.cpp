@@ -22,28 +22,39 @@ void RealtimeFFT::performRealOnlyForwardTransform (float* data, bool ignoreNegat
     halfFft.perform (reinterpret_cast<const Complex*> (data), transformed.data(), false);
 
     // Bin k from the transformed values a = Z[k] and b = conj Z[half - k] (indices modulo
-    // half): even part (a + b) / 2, odd part -i (a - b) / 2, X[k] = even + w^k odd. Written
-    // out in real arithmetic: the library's complex products check for NaN on every
-    // multiplication, which made this pass cost about as much as the transform.
+    // half): even part E = (a + b) / 2, odd part O = -i (a - b) / 2, X[k] = E + w^k O. Bin
+    // half - k has the conjugates of the same E and O, and w^(half - k) = -conj w^k, so
+    // X[half - k] = conj (E - w^k O): one pass over half the bins gives both. Written out in
+    // real arithmetic: the library's complex products check for NaN on every multiplication.
     const auto* z = reinterpret_cast<const float*> (transformed.data());
     const auto* w = reinterpret_cast<const float*> (twiddles.data());
 
-    const auto bin = [z, w] (int k, int a, int b, float* out)
+    const auto binPair = [z, w, data, this] (int k, bool withMirror)
     {
-        const auto ar = z[2 * a], ai = z[2 * a + 1];
-        const auto br = z[2 * b], bi = -z[2 * b + 1];
+        const auto mirror = k == 0 ? 0 : half - k;
+        const auto ar = z[2 * k], ai = z[2 * k + 1];
+        const auto br = z[2 * mirror], bi = -z[2 * mirror + 1];
         const auto evenR = 0.5f * (ar + br), evenI = 0.5f * (ai + bi);
         const auto oddR = 0.5f * (ai - bi), oddI = -0.5f * (ar - br);
         const auto wr = w[2 * k], wi = w[2 * k + 1];
-        out[0] = evenR + (wr * oddR - wi * oddI);
-        out[1] = evenI + (wr * oddI + wi * oddR);
+        const auto turnedR = wr * oddR - wi * oddI, turnedI = wr * oddI + wi * oddR;
+
+        data[2 * k] = evenR + turnedR;
+        data[2 * k + 1] = evenI + turnedI;
+
+        // Bin 0's partner is bin half.
+        if (withMirror)
+        {
+            data[2 * (half - k)] = evenR - turnedR;
+            data[2 * (half - k) + 1] = turnedI - evenI;
+        }
     };
 
     // The bins overwrite the samples, which the transform has already read.
-    bin (0, 0, 0, data);
-    for (int k = 1; k < half; ++k)
-        bin (k, k, half - k, data + 2 * k);
-    bin (half, 0, 0, data + 2 * half);
+    for (int k = 0; k < (half + 1) / 2; ++k)
+        binPair (k, true);
+    if (half % 2 == 0)
+        binPair (half / 2, false); // its own partner
 
     if (! ignoreNegativeFreqs)
         for (int k = half + 1; k < size; ++k)

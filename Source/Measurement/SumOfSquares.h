@@ -22,3 +22,16 @@ inline float sumOfSquares (const float* samples, int numSamples) noexcept
 
     return sum;
 }
+
+/** The same for figures that add up over seconds: float partial sums over pieces of at most
+    512 samples, added up in double. */
+inline double sumOfSquaresInDouble (const float* samples, int numSamples) noexcept
+{
+    constexpr int piece = 512;
+    double sum = 0.0;
+
+    for (int start = 0; start < numSamples; start += piece)
+        sum += (double) sumOfSquares (samples + start, numSamples - start < piece ? numSamples - start : piece);
+
+    return sum;
+}

@@ -27,13 +27,17 @@ public:
         harness.setChain ([this] (juce::AudioBuffer<float>& block) {
             const auto start = juce::Time::getHighResolutionTicks();
             chain.process (block);
-            blockChainTicks += juce::Time::getHighResolutionTicks() - start;
+            const auto chainEnd = juce::Time::getHighResolutionTicks();
+            blockChainTicks += chainEnd - start;
 
-            // Kept for the null figures, which are summed after the block: the time between
-            // the pair's two halves counts as the pair's.
+            // Kept for the null figures, which are summed after the block. The copy is this
+            // tool's work, neither the pair's nor the chain's: its time counts for neither.
             if (collectNull)
+            {
                 for (int ch = 0; ch < block.getNumChannels(); ++ch)
                     processedCopy.copyFrom (ch, 0, block, ch, 0, block.getNumSamples());
+                blockToolTicks += juce::Time::getHighResolutionTicks() - chainEnd;
+            }
         });
     }
 
@@ -57,10 +61,10 @@ public:
             auto& post = harness.getPost();
             auto& cost = post.startMeasurementRequest.load() || post.measurementCountdown.load() > 0 ? measuring : tracking;
 
-            blockChainTicks = 0;
+            blockChainTicks = blockToolTicks = 0;
             const auto start = juce::Time::getHighResolutionTicks();
             harness.processBlock (inPointers.data(), outPointers.data(), options.blockSize);
-            const auto ticks = juce::Time::getHighResolutionTicks() - start;
+            const auto ticks = juce::Time::getHighResolutionTicks() - start - blockToolTicks;
             cost.add (ticks, blockChainTicks, options.blockSize);
             processedFrames += options.blockSize;
 
@@ -110,7 +114,7 @@ private:
     std::vector<std::vector<float>> in, out;
     std::vector<float*> inPointers, outPointers;
     juce::AudioBuffer<float> processedCopy;
-    int64_t blockChainTicks = 0;
+    int64_t blockChainTicks = 0, blockToolTicks = 0;
 };
 
 /** Seconds of audio per second of work: how many times faster than real time. */

@@ -1,3 +1,4 @@
+#include "Core/DenormalGuard.h"
 #include "Harness/PairHarness.h"
 #include "Harness/ReferenceProcessors.h"
 
@@ -60,6 +61,8 @@ public:
     PairHarness harness;
 
 private:
+    // Flush-to-zero for the whole run, as a host sets it on its audio thread.
+    const DenormalGuard hostModes;
     std::vector<float> left, right, outLeft, outRight;
 };
 

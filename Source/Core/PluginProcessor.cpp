@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include "DenormalGuard.h"
 #include "Editor/PluginEditor.h"
 #include "OrloCommon.h"
 #include "Measurement/SumOfSquares.h"
@@ -72,7 +73,7 @@ void TavlinAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffe
 
 void TavlinAudioProcessor::processInPieces (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed)
 {
-    juce::ScopedNoDenormals noDenormals;
+    const DenormalGuard noDenormals;
 
     const auto numInputs = getTotalNumInputChannels();
     for (auto ch = numInputs; ch < buffer.getNumChannels(); ++ch)

@@ -1,3 +1,4 @@
+#include "Core/DenormalGuard.h"
 #include "Core/PluginProcessor.h"
 #include "TemporaryHome.h"
 
@@ -137,3 +138,43 @@ TEST (ProcessorFrame, TheLogStaysUntilTheLastInstanceGoes)
     }
 }
 } // namespace
+
+//==============================================================================
+// Flush-to-zero inside a block, whatever the host set, and the host's modes as they were after it.
+
+class DenormalModes : public testing::TestWithParam<bool>
+{
+};
+
+TEST_P (DenormalModes, AreOnInsideTheGuardAndAsTheHostLeftThemAfterIt)
+{
+    const auto original = DenormalGuard::status();
+    const auto host = GetParam() ? original | DenormalGuard::mask : original & ~DenormalGuard::mask;
+    DenormalGuard::setStatus (host);
+
+    {
+        const DenormalGuard guard;
+        EXPECT_EQ (DenormalGuard::status() & DenormalGuard::mask, DenormalGuard::mask);
+
+        // A denormal product flushes to zero.
+        volatile float tiny = 1.0e-30f;
+        EXPECT_EQ (tiny * 1.0e-10f, 0.0f);
+    }
+    const auto after = DenormalGuard::status();
+
+    TavlinAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> block (2, 64);
+    block.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (block, midi);
+    const auto afterBlock = DenormalGuard::status();
+    processor.releaseResources();
+
+    DenormalGuard::setStatus (original);
+    // Only the modes: sums in between may raise the register's sticky exception flags.
+    EXPECT_EQ (after & DenormalGuard::mask, host & DenormalGuard::mask);
+    EXPECT_EQ (afterBlock & DenormalGuard::mask, host & DenormalGuard::mask);
+}
+
+INSTANTIATE_TEST_SUITE_P (HostSetsThem, DenormalModes, testing::Bool());

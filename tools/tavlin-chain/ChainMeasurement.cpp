@@ -1,6 +1,7 @@
 #include "ChainMeasurement.h"
 
 #include "ChainError.h"
+#include "Core/DenormalGuard.h"
 #include "Harness/PairHarness.h"
 
 #include <algorithm>
@@ -132,6 +133,9 @@ constexpr double gainMatchSeconds = 3.2;
 
 ChainReport measureChain (PluginChain& chain, InputSignal& input, const ChainOptions& options, ProgressBar& progress)
 {
+    // Hosts run their audio threads with flush-to-zero set; so does this one, for the chain and
+    // the pair alike.
+    const DenormalGuard hostModes;
     const auto maxLatencySeconds = TavlinAudioProcessor::maxLatencySeconds;
     const auto plannedSeconds = settleSeconds + measurementSeconds + 2.0 * options.durationSeconds + gainMatchSeconds + 0.5;
     Session session (chain, input, options, plannedSeconds * options.sampleRate, progress);

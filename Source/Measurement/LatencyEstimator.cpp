@@ -25,8 +25,6 @@ LatencyEstimator::LatencyEstimator (int order, bool isStaggered)
       halfComplexFft (order - 1),
       oddTwiddles ((size_t) (1 << (order - 1))),
       analyticSpectrum ((size_t) (1 << order)),
-      halfAnalytic ((size_t) (1 << order)),
-      analytic ((size_t) (1 << order)),
       envelope ((size_t) (1 << order))
 {
     for (size_t m = 0; m < oddTwiddles.size(); ++m)
@@ -539,31 +537,36 @@ void LatencyEstimator::correlate() noexcept
     spectrum (half, 1.0f, nyquistReal, nyquistImag);
     nyquistTerm = { nyquistReal / (float) n, nyquistImag / (float) n };
 
-    halfComplexFft.perform (analyticSpectrum.data(), halfAnalytic.data(), true);
+    // Y's spectrum is used up: the inverse transform's halves go there.
+    halfComplexFft.perform (analyticSpectrum.data(), correlationHalves(), true);
 }
 
 void LatencyEstimator::correlateOdd() noexcept
 {
     const auto half = fftSize / 2;
-    halfComplexFft.perform (analyticSpectrum.data() + half, halfAnalytic.data() + half, true);
+    halfComplexFft.perform (analyticSpectrum.data() + half, correlationHalves() + half, true);
 
-    // The lags interleaved, and their envelopes (squared) for the peak search.
-    const auto* even = reinterpret_cast<const float*> (halfAnalytic.data());
+    // The envelope (squared) of every lag, for the peak search.
+    const auto* even = y.data();
     const auto* odd = even + 2 * half;
-    auto* out = reinterpret_cast<float*> (analytic.data());
     const auto nyquistReal = nyquistTerm.real(), nyquistImag = nyquistTerm.imag();
 
     for (int j = 0; j < half; ++j)
     {
         const auto evenReal = 0.5f * even[2 * j] + nyquistReal, evenImag = 0.5f * even[2 * j + 1] + nyquistImag;
         const auto oddReal = 0.5f * odd[2 * j] - nyquistReal, oddImag = 0.5f * odd[2 * j + 1] - nyquistImag;
-        out[4 * j] = evenReal;
-        out[4 * j + 1] = evenImag;
-        out[4 * j + 2] = oddReal;
-        out[4 * j + 3] = oddImag;
         envelope[(size_t) (2 * j)] = evenReal * evenReal + evenImag * evenImag;
         envelope[(size_t) (2 * j + 1)] = oddReal * oddReal + oddImag * oddImag;
     }
+}
+
+juce::dsp::Complex<float> LatencyEstimator::correlationAt (int lag) const noexcept
+{
+    // Lag 2j is half the even transform at j plus the Nyquist term, lag 2j + 1 half the odd one
+    // minus it (see correlate()).
+    const auto half = fftSize / 2;
+    const auto* halves = reinterpret_cast<const juce::dsp::Complex<float>*> (y.data());
+    return lag % 2 == 0 ? 0.5f * halves[lag / 2] + nyquistTerm : 0.5f * halves[half + lag / 2] - nyquistTerm;
 }
 
 void LatencyEstimator::findPeakAndCount() noexcept
@@ -593,7 +596,7 @@ void LatencyEstimator::findPeakAndCount() noexcept
     average.add ((double) v);
     ++histogram[(size_t) index];
 
-    const auto phasor = analytic[(size_t) peak];
+    const auto phasor = correlationAt (peak);
     const auto magnitude = std::abs (phasor);
     if (magnitude > 0.0f)
     {

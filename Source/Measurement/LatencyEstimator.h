@@ -182,6 +182,10 @@ private:
     void copyNewest (const std::vector<float>& history, int length, int newest, int count, float* out) const noexcept;
     void correlate() noexcept;
     void correlateOdd() noexcept;
+    /** After correlateOdd(): the analytic correlation at a lag, 0 to N - 1. */
+    juce::dsp::Complex<float> correlationAt (int lag) const noexcept;
+    /** The inverse transform's output: even lags' half, then odd lags' half, in y. */
+    juce::dsp::Complex<float>* correlationHalves() noexcept { return reinterpret_cast<juce::dsp::Complex<float>*> (y.data()); }
     void findPeakAndCount() noexcept;
     void findSegmentPeak() noexcept;
     void finishSweep() noexcept;
@@ -245,16 +249,15 @@ private:
     std::atomic<float> phaseDegrees { 0.0f };
 
     RealtimeFFT fft; // the audio thread runs it: no heap traffic per transform
-    std::vector<float> x, y;
-    // The analytic correlation: its spectrum and its values. Its inverse transform runs as two
+    std::vector<float> x, y; // the windows and their spectra; then y holds the correlation's values
+    // The analytic correlation's spectrum. Its inverse transform runs as two
     // transforms of half the size (even and odd lags), one stage each, so that no single
     // block carries a whole transform of the full size; the complex out-of-place transform
     // does not touch the heap.
     juce::dsp::FFT halfComplexFft;
     std::vector<juce::dsp::Complex<float>> oddTwiddles;           // exp (2 pi i m / N), m < N / 2
     std::vector<juce::dsp::Complex<float>> analyticSpectrum;      // even lags' input, then odd lags'
-    std::vector<juce::dsp::Complex<float>> halfAnalytic, analytic;
-    std::vector<float> envelope;                                  // |analytic|², the peak search's input
+    std::vector<float> envelope;                                  // |correlation|², the peak search's input
     juce::dsp::Complex<float> nyquistTerm;                        // Z[N / 2] / N: +- on every lag
 
     std::atomic<bool> counterResetRequest { false };

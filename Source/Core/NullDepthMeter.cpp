@@ -8,6 +8,11 @@
 void NullDepthMeter::prepare (double sampleRate) noexcept
 {
     spanLength = std::max ((int64_t) 1, (int64_t) std::lround (0.25 * sampleRate));
+    restart();
+}
+
+void NullDepthMeter::restart() noexcept
+{
     spanDone = 0;
     processedEnergy = rawEnergy = matchedEnergy = 0.0;
     valid.store (false);

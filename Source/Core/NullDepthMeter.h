@@ -26,6 +26,9 @@ public:
     /** Message thread, before processing: spans of a quarter second at this rate. */
     void prepare (double sampleRate) noexcept;
 
+    /** Audio thread: a new span from the next add(), no reading until it is full. */
+    void restart() noexcept;
+
     /** Audio thread. `processed` is the chain's output, `aligned` the delayed bypassed signal,
         both before the gains; `passGain` carries the phase inversion as its sign. */
     void add (const float* const* processed, const float* const* aligned, int numChannels, int numSamples,

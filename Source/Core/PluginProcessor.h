@@ -195,7 +195,9 @@ public:
     std::atomic<float> gainMatchUnlimitedDb { 0.0f };
     std::atomic<bool> gainMatchLimitReached { false };
 
-    /** The live null depth of the aligned difference, raw and after the gain match. */
+    /** The live null depth of the aligned difference, raw and after the gain match. It is
+        only shown, so it runs only while a NullDepthReading of this processor exists; a new
+        reading starts with a fresh quarter second. */
     NullDepthMeter nullDepth;
 
     LockFreeQueue<float> spectrumQueue { (size_t) analyzerQueueCapacity, 4 };
@@ -248,7 +250,24 @@ private:
     juce::AudioBuffer<float> bypassedHostBlock; // the post's input while the host bypasses it
     StaleFrameGuard staleFrameGuard;
     bool inOverrunBlock = false; // until the last piece of a host block that overran
+    friend class NullDepthReading;
+    std::atomic<int> nullDepthReaders { 0 };
+    bool nullDepthRunning = false; // audio thread: whether the last block fed the meter
     char previousFilename[SignalGeneratorParameter::filenameCapacity] = {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavlinAudioProcessor)
 };
+
+/** Held by whatever shows the processor's null depth (the window): while one exists, the post
+    instance computes it. */
+class NullDepthReading
+{
+public:
+    explicit NullDepthReading (TavlinAudioProcessor& p) noexcept : processor (p) { processor.nullDepthReaders.fetch_add (1); }
+    ~NullDepthReading() { processor.nullDepthReaders.fetch_sub (1); }
+
+private:
+    TavlinAudioProcessor& processor;
+    JUCE_DECLARE_NON_COPYABLE (NullDepthReading)
+};
+

@@ -75,7 +75,14 @@ void TavlinAudioProcessor::processPostBlock (juce::AudioBuffer<float>& buffer, i
 
     const auto passGain = parameters.phaseInvert ? -parameters.passGain.load() : parameters.passGain.load();
     const auto bypassGain = parameters.bypassGain.load();
-    nullDepth.add (buffer.getArrayOfReadPointers(), aligned, numChannels, numSamples, passGain, bypassGain);
+    const auto nullDepthShown = nullDepthReaders.load (std::memory_order_relaxed) > 0;
+    if (nullDepthShown)
+    {
+        if (! nullDepthRunning)
+            nullDepth.restart();
+        nullDepth.add (buffer.getArrayOfReadPointers(), aligned, numChannels, numSamples, passGain, bypassGain);
+    }
+    nullDepthRunning = nullDepthShown;
 
     juce::AudioBuffer<float> bypassed (delayedBypassed.getArrayOfWritePointers(), numChannels, numSamples);
     bypassed.applyGain (bypassGain);

@@ -114,7 +114,7 @@ std::pair<Line, Line> MeasurementReadout::describeNull (const NullDepthMeter::Re
 
 //==============================================================================
 MeasurementReadout::MeasurementReadout (TavlinAudioProcessor& owner, SpotHelpViewIF& help)
-    : processor (owner), spotHelp (help)
+    : processor (owner), spotHelp (help), nullDepthReading (std::make_unique<NullDepthReading> (owner))
 {
     for (auto* label : { &status, &polarity, &gainLimit, &nullRaw, &nullMatched })
     {
@@ -143,6 +143,8 @@ MeasurementReadout::MeasurementReadout (TavlinAudioProcessor& owner, SpotHelpVie
         refresh();
     };
 }
+
+MeasurementReadout::~MeasurementReadout() = default;
 
 void MeasurementReadout::addTo (juce::Component& window)
 {

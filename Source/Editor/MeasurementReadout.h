@@ -6,8 +6,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 class SpotHelpViewIF;
+class NullDepthReading;
 class TavlinAudioProcessor;
 
 /** What the post window says below the stopwatch, beside the gain match and the output: the
@@ -39,6 +41,7 @@ public:
     static std::pair<Line, Line> describeNull (const NullDepthMeter::Reading&);
 
     MeasurementReadout (TavlinAudioProcessor&, SpotHelpViewIF&);
+    ~MeasurementReadout();
 
     /** Adds the labels and the polarity button to the window. */
     void addTo (juce::Component& window);
@@ -66,6 +69,7 @@ private:
 
     TavlinAudioProcessor& processor;
     SpotHelpViewIF& spotHelp;
+    std::unique_ptr<NullDepthReading> nullDepthReading;
     bool shown = false;
     bool offerFix = false;
 };

@@ -46,6 +46,7 @@ TEST_P (NullDepth, TheLiveFigureAgreesWithTheToolsWithinHalfADecibel)
     ASSERT_TRUE (runner.start());
     runner.measureLatency (0.5f);
     auto& post = runner.harness.getPost();
+    const NullDepthReading window (post);
     post.parameters.phaseInvert = c.gain < 0.0f;
 
     if (c.matchGain)
@@ -84,6 +85,35 @@ INSTANTIATE_TEST_SUITE_P (Chains, NullDepth,
                                            NullCase { "noisy", 1.0f, 0.005f, false },
                                            NullCase { "noisyTrimmedAndMatched", 0.7f, 0.01f, true }),
                           [] (const auto& info) { return info.param.name; });
+
+// The figure is only shown: without a window the post does not compute it, and a window that
+// opens later sees a figure of its own quarter seconds, not one left from before.
+TEST (NullDepth, RunsOnlyWhileReadAndStartsAfreshForANewReader)
+{
+    PairRunner runner ({ 48000.0, 512, 2, 4 });
+    ChainFixtures::DelayChain delay (300, 2);
+    runner.harness.setChain ([&] (juce::AudioBuffer<float>& block) { delay (block); });
+    ASSERT_TRUE (runner.start());
+    runner.measureLatency (0.5f);
+    auto& post = runner.harness.getPost();
+
+    runner.run (48000, 0.5f);
+    EXPECT_FALSE (post.nullDepth.read().valid) << "no reader: nothing computed";
+
+    {
+        const NullDepthReading window (post);
+        runner.run (12000 - 512, 0.5f);
+        EXPECT_FALSE (post.nullDepth.read().valid) << "less than a quarter second read";
+        runner.run (1024, 0.5f);
+        ASSERT_TRUE (post.nullDepth.read().valid);
+        EXPECT_EQ (post.nullDepth.read().rawDb, NullDepthMeter::exactDb);
+    }
+
+    runner.run (48000, 0.5f);
+    const NullDepthReading laterWindow (post);
+    runner.block (0.5f);
+    EXPECT_FALSE (post.nullDepth.read().valid) << "a new reader waits for a span of its own";
+}
 
 TEST (NullDepthMeter, SilenceGivesNoReadingAndSpansAreAQuarterSecond)
 {

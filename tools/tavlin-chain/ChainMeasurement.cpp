@@ -5,10 +5,34 @@
 #include "Harness/PairHarness.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <vector>
 
 namespace
 {
+/** Nanoseconds of a steady clock: a block of the pair at block 64 takes about a microsecond,
+    the framework's tick. */
+int64_t now() noexcept
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+/** What one read of the clock adds to a timed span: the median of many back-to-back reads. */
+int64_t costOfClockRead()
+{
+    std::vector<int64_t> gaps (2001);
+    auto previous = now();
+    for (auto& gap : gaps)
+    {
+        const auto current = now();
+        gap = current - previous;
+        previous = current;
+    }
+    std::nth_element (gaps.begin(), gaps.begin() + 1000, gaps.end());
+    return gaps[1000];
+}
+
 /** Feeds blocks through the pair and keeps the figures the report needs. */
 class Session
 {
@@ -26,9 +50,9 @@ public:
 
         processedCopy.setSize (options.numChannels, options.blockSize);
         harness.setChain ([this] (juce::AudioBuffer<float>& block) {
-            const auto start = juce::Time::getHighResolutionTicks();
+            const auto start = now();
             chain.process (block);
-            const auto chainEnd = juce::Time::getHighResolutionTicks();
+            const auto chainEnd = now();
             blockChainTicks += chainEnd - start;
 
             // Kept for the null figures, which are summed after the block. The copy is this
@@ -37,7 +61,7 @@ public:
             {
                 for (int ch = 0; ch < block.getNumChannels(); ++ch)
                     processedCopy.copyFrom (ch, 0, block, ch, 0, block.getNumSamples());
-                blockToolTicks += juce::Time::getHighResolutionTicks() - chainEnd;
+                blockToolTicks += now() - chainEnd; // with one read of the clock
             }
         });
     }
@@ -63,10 +87,13 @@ public:
             auto& cost = post.startMeasurementRequest.load() || post.measurementCountdown.load() > 0 ? measuring : tracking;
 
             blockChainTicks = blockToolTicks = 0;
-            const auto start = juce::Time::getHighResolutionTicks();
+            const auto start = now();
             harness.processBlock (inPointers.data(), outPointers.data(), options.blockSize);
-            const auto ticks = juce::Time::getHighResolutionTicks() - start - blockToolTicks;
-            cost.add (ticks, blockChainTicks, options.blockSize);
+            const auto ticks = now() - start - blockToolTicks;
+            // The reads of the clock are neither the pair's work nor the chain's: three lie
+            // within a block's span (four with the copy, whose own span holds one), one within
+            // the chain's.
+            cost.add (std::max ((int64_t) 0, ticks - 3 * clockRead), std::max ((int64_t) 0, blockChainTicks - clockRead), options.blockSize);
             processedFrames += options.blockSize;
 
             if (collectNull)
@@ -116,12 +143,13 @@ private:
     std::vector<float*> inPointers, outPointers;
     juce::AudioBuffer<float> processedCopy;
     int64_t blockChainTicks = 0, blockToolTicks = 0;
+    const int64_t clockRead = costOfClockRead();
 };
 
 /** Seconds of audio per second of work: how many times faster than real time. */
 double realtimeFactor (double audioSeconds, int64_t workTicks)
 {
-    const auto workSeconds = juce::Time::highResolutionTicksToSeconds (workTicks);
+    const auto workSeconds = 1.0e-9 * (double) workTicks;
     return workSeconds > 0.0 ? audioSeconds / workSeconds : 0.0;
 }
 

@@ -24,8 +24,7 @@ LatencyEstimator::LatencyEstimator (int order, bool isStaggered)
       y ((size_t) (2 << order), 0.0f),
       halfComplexFft (order - 1),
       oddTwiddles ((size_t) (1 << (order - 1))),
-      analyticSpectrum ((size_t) (1 << order)),
-      envelope ((size_t) (1 << order))
+      analyticSpectrum ((size_t) (1 << order))
 {
     for (size_t m = 0; m < oddTwiddles.size(); ++m)
     {
@@ -546,7 +545,8 @@ void LatencyEstimator::correlateOdd() noexcept
     const auto half = fftSize / 2;
     halfComplexFft.perform (analyticSpectrum.data() + half, correlationHalves() + half, true);
 
-    // The envelope (squared) of every lag, for the peak search.
+    // The envelope (squared) of every lag, for the peak search, where the spent spectrum was.
+    auto* envelope = envelopes();
     const auto* even = y.data();
     const auto* odd = even + 2 * half;
     const auto nyquistReal = nyquistTerm.real(), nyquistImag = nyquistTerm.imag();
@@ -555,8 +555,8 @@ void LatencyEstimator::correlateOdd() noexcept
     {
         const auto evenReal = 0.5f * even[2 * j] + nyquistReal, evenImag = 0.5f * even[2 * j + 1] + nyquistImag;
         const auto oddReal = 0.5f * odd[2 * j] - nyquistReal, oddImag = 0.5f * odd[2 * j + 1] - nyquistImag;
-        envelope[(size_t) (2 * j)] = evenReal * evenReal + evenImag * evenImag;
-        envelope[(size_t) (2 * j + 1)] = oddReal * oddReal + oddImag * oddImag;
+        envelope[2 * j] = evenReal * evenReal + evenImag * evenImag;
+        envelope[2 * j + 1] = oddReal * oddReal + oddImag * oddImag;
     }
 }
 
@@ -576,7 +576,7 @@ void LatencyEstimator::findPeakAndCount() noexcept
     // The first lag with the largest envelope, when it exceeds the smallest normal float.
     // Windows without a common signal (one still empty) say nothing: no estimate, rather
     // than a made-up lag that would count for the histogram.
-    const auto peak = firstLargest (envelope.data(), n, std::numeric_limits<float>::min());
+    const auto peak = firstLargest (envelopes(), n, std::numeric_limits<float>::min());
     if (peak < 0)
         return;
 
@@ -629,7 +629,7 @@ void LatencyEstimator::findSegmentPeak() noexcept
 
     for (int lag = 0; lag < n; ++lag)
     {
-        const auto value = envelope[(size_t) lag];
+        const auto value = envelopes()[lag];
         sum += (double) value;
 
         if (value > best)

@@ -186,6 +186,8 @@ private:
     juce::dsp::Complex<float> correlationAt (int lag) const noexcept;
     /** The inverse transform's output: even lags' half, then odd lags' half, in y. */
     juce::dsp::Complex<float>* correlationHalves() noexcept { return reinterpret_cast<juce::dsp::Complex<float>*> (y.data()); }
+    /** After correlateOdd(): |correlation|² of every lag, the peak search's input. */
+    float* envelopes() noexcept { return reinterpret_cast<float*> (analyticSpectrum.data()); }
     void findPeakAndCount() noexcept;
     void findSegmentPeak() noexcept;
     void finishSweep() noexcept;
@@ -256,8 +258,7 @@ private:
     // does not touch the heap.
     juce::dsp::FFT halfComplexFft;
     std::vector<juce::dsp::Complex<float>> oddTwiddles;           // exp (2 pi i m / N), m < N / 2
-    std::vector<juce::dsp::Complex<float>> analyticSpectrum;      // even lags' input, then odd lags'
-    std::vector<float> envelope;                                  // |correlation|², the peak search's input
+    std::vector<juce::dsp::Complex<float>> analyticSpectrum;      // even lags' input, then odd lags'; then the envelopes
     juce::dsp::Complex<float> nyquistTerm;                        // Z[N / 2] / N: +- on every lag
 
     std::atomic<bool> counterResetRequest { false };

@@ -1,24 +1,27 @@
 #pragma once
 
-/** The sum of squares of a block of samples in eight partial sums, so the loop runs in vector
-    registers instead of one long chain of dependent additions. For levels that decide or show
-    something, not for figures that must add up exactly. */
+#include "FloatLanes.h"
+
+/** The sum of squares of a block of samples in two vectors of partial sums, so the loop runs
+    in vector registers instead of one long chain of dependent additions, and the partial sums
+    meet in a short tree rather than another chain (this runs in every block of both
+    instances). For levels that decide or show something, not for figures that must add up
+    exactly. */
 inline float sumOfSquares (const float* samples, int numSamples) noexcept
 {
-    constexpr int lanes = 8;
-    float partial[lanes] = {};
+    FloatLanes low {}, high {};
     int i = 0;
 
-    for (; i + lanes <= numSamples; i += lanes)
-        for (int lane = 0; lane < lanes; ++lane)
-            partial[lane] += samples[i + lane] * samples[i + lane];
+    for (; i + 8 <= numSamples; i += 8)
+    {
+        const auto a = loadLanes (samples + i), b = loadLanes (samples + i + 4);
+        low += a * a;
+        high += b * b;
+    }
 
-    float sum = 0.0f;
+    auto sum = sumOfLanes (low + high);
     for (; i < numSamples; ++i)
         sum += samples[i] * samples[i];
-
-    for (auto p : partial)
-        sum += p;
 
     return sum;
 }

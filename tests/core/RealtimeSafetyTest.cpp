@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 namespace
@@ -43,6 +44,7 @@ TEST (RealtimeSafety, ProcessBlockOfBothRolesNeverAllocates)
 
     long allocations = 0;
     long frames = 0;
+    std::optional<NullDepthReading> window;
 
     for (int step = 0; step < 2500; ++step)
     {
@@ -63,6 +65,11 @@ TEST (RealtimeSafety, ProcessBlockOfBothRolesNeverAllocates)
             published.generatorSettings.sgType = generatorTypes[(step / 97) % 6];
             post.publishSharedParam (published);
         }
+        // A window opens and closes: the live null meter runs and restarts.
+        if (step % 400 == 0)
+            window.reset();
+        else if (step % 400 == 200)
+            window.emplace (post);
         post.parameters.gainMatchContiguousMode = (step / 300) % 2 == 1;
         post.parameters.outMixMode = 1 + (step / 50) % 3;
         post.parameters.outChannelMode = (step / 70) % 5;

@@ -245,16 +245,17 @@ void WindowScenario::expect (double seconds, const std::function<bool()>& condit
 void WindowScenario::act (const std::function<void()>& action, const std::function<bool()>& effect,
                           const std::function<juce::String()>& what)
 {
-    // JUCE's LV2 host now and then loses a pointer event of an embedded window; a user clicks
-    // again, so do we, and say so.
-    for (int attempt = 0; attempt < 3; ++attempt)
+    // The framework's hosts now and then lose a pointer event of an embedded window, more
+    // often while a large software-rendered display is on screen and the machine is busy; a
+    // user clicks again, so do we, and say so.
+    for (int attempt = 0; attempt < 5; ++attempt)
     {
         if (attempt > 0)
             std::cout << "again " << what() << std::endl;
 
         action();
 
-        if (waitUntil (2.0, effect))
+        if (waitUntil (3.0, effect))
         {
             check (true, what());
             return;

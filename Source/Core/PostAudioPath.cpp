@@ -75,13 +75,13 @@ void TavlinAudioProcessor::processPostBlock (juce::AudioBuffer<float>& buffer, i
 
     const auto passGain = parameters.phaseInvert ? -parameters.passGain.load() : parameters.passGain.load();
     const auto bypassGain = parameters.bypassGain.load();
+    // The null meter runs while a window shows it; a reading that starts or ends leaves no
+    // figure from before.
     const auto nullDepthShown = nullDepthReaders.load (std::memory_order_relaxed) > 0;
+    if (nullDepthShown != nullDepthRunning)
+        nullDepth.restart();
     if (nullDepthShown)
-    {
-        if (! nullDepthRunning)
-            nullDepth.restart();
         nullDepth.add (buffer.getArrayOfReadPointers(), aligned, numChannels, numSamples, passGain, bypassGain);
-    }
     nullDepthRunning = nullDepthShown;
 
     juce::AudioBuffer<float> bypassed (delayedBypassed.getArrayOfWritePointers(), numChannels, numSamples);

@@ -104,7 +104,8 @@ void TavlinAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juce:
 
     // Only shown: a vectorised sum instead of the framework's chain of double additions, which
     // was the largest single cost of a tracking pair.
-    inputRms.store (std::sqrt (sumOfSquares (buffer.getReadPointer (0), numSamples) / (float) numSamples), std::memory_order_relaxed);
+    const auto inputSumOfSquares = sumOfSquares (buffer.getReadPointer (0), numSamples);
+    inputRms.store (std::sqrt (inputSumOfSquares / (float) numSamples), std::memory_order_relaxed);
 
     // The window may switch the role at any moment: the block keeps the one it starts with.
     const auto isPre = parameters.isPre.load();
@@ -116,7 +117,7 @@ void TavlinAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juce:
         if (isPre)
             processPreBlock (buffer, midi, group);
         else
-            processPostBlock (buffer, group, hostFramesLeft);
+            processPostBlock (buffer, group, hostFramesLeft, inputSumOfSquares);
     }
     else if (isPre)
     {
@@ -137,7 +138,7 @@ void TavlinAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juce:
         for (int ch = 0; ch < copy.getNumChannels(); ++ch)
             copy.copyFrom (ch, 0, buffer, ch, 0, numSamples);
 
-        processPostBlock (copy, group, hostFramesLeft);
+        processPostBlock (copy, group, hostFramesLeft, inputSumOfSquares);
     }
 
     connection.leaveExchange();

@@ -212,13 +212,15 @@ private:
     void processInPieces (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed);
     void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int hostFramesLeft, bool bypassed);
     void processPreBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int group);
-    void processPostBlock (juce::AudioBuffer<float>& buffer, int group, int hostFramesLeft);
+    /** inputSumOfSquares: sumOfSquares of the block's first channel, which the input level
+        already took. */
+    void processPostBlock (juce::AudioBuffer<float>& buffer, int group, int hostFramesLeft, float inputSumOfSquares);
     void readExchange (int group, float* const* destination, int numChannels, int numSamples, int hostFramesLeft);
     void feedDelayHistory (LockFreeQueue<float>& fifo, int numChannels, int numFrames);
 
     void takeSharedParam (int group);
-    void runLatencyMeasurement (const juce::AudioBuffer<float>& processed, const float* bypassedL, const float* bypassedR,
-                                int numChannels, int numSamples, int group);
+    void runLatencyMeasurement (const juce::AudioBuffer<float>& processed, float processedSumOfSquaresLeft,
+                                const float* bypassedL, const float* bypassedR, int numChannels, int numSamples, int group);
     /** One block of the long searches: a channel whose search found a lag is refined for a
         second. True when every channel is done. */
     bool followLongSearches (int64_t elapsed, int numEstimators);

@@ -15,7 +15,7 @@ void debugLine (const char* text)
 }
 } // namespace
 
-void TavlinAudioProcessor::processPostBlock (juce::AudioBuffer<float>& buffer, int group, int hostFramesLeft)
+void TavlinAudioProcessor::processPostBlock (juce::AudioBuffer<float>& buffer, int group, int hostFramesLeft, float inputSumOfSquares)
 {
     const auto numSamples = buffer.getNumSamples();
     const auto numChannels = juce::jmin (buffer.getNumChannels(), 2);
@@ -59,7 +59,7 @@ void TavlinAudioProcessor::processPostBlock (juce::AudioBuffer<float>& buffer, i
         measurementPhase.roughSeen = measurementPhase.fineSeen = measurementPhase.finished = false;
     }
 
-    runLatencyMeasurement (buffer, bypassedL, bypassedR, numChannels, numSamples, group);
+    runLatencyMeasurement (buffer, inputSumOfSquares, bypassedL, bypassedR, numChannels, numSamples, group);
 
     if (takeRequest (dumpRequest))
         latencyEstimator.dump();
@@ -160,8 +160,9 @@ void TavlinAudioProcessor::feedDelayHistory (LockFreeQueue<float>& fifo, int num
     }
 }
 
-void TavlinAudioProcessor::runLatencyMeasurement (const juce::AudioBuffer<float>& processed, const float* bypassedL,
-                                                  const float* bypassedR, int numChannels, int numSamples, int group)
+void TavlinAudioProcessor::runLatencyMeasurement (const juce::AudioBuffer<float>& processed, float processedSumOfSquaresLeft,
+                                                  const float* bypassedL, const float* bypassedR, int numChannels, int numSamples,
+                                                  int group)
 {
     const auto sampleRate = currentSampleRate;
     const auto countdown = measurementCountdown.load (std::memory_order_relaxed);
@@ -175,7 +176,7 @@ void TavlinAudioProcessor::runLatencyMeasurement (const juce::AudioBuffer<float>
     {
         if (stereo)
             latencyEstimatorRight.add (processed.getReadPointer (1), bypassedR, numSamples);
-        return latencyEstimator.add (processed.getReadPointer (0), bypassedL, numSamples);
+        return latencyEstimator.add (processed.getReadPointer (0), bypassedL, numSamples, processedSumOfSquaresLeft);
     };
 
     const auto signalBurst = [group] (uint32_t signal)
@@ -280,7 +281,7 @@ void TavlinAudioProcessor::runLatencyMeasurement (const juce::AudioBuffer<float>
 
     // Between measurements only the left channel tracks: the right one's result is taken when
     // a measurement ends, and tracking it too would double the idle cost.
-    const auto [mostLikely, average] = latencyEstimator.add (processed.getReadPointer (0), bypassedL, numSamples);
+    const auto [mostLikely, average] = latencyEstimator.add (processed.getReadPointer (0), bypassedL, numSamples, processedSumOfSquaresLeft);
     latestAverageLatency.store (average, std::memory_order_relaxed);
 
     if (latencyEstimator.getTotal() >= 1.0 * sampleRate)

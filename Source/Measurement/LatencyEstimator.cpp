@@ -294,11 +294,17 @@ int LatencyEstimator::gridIndexOf (int64_t value) const noexcept
 
 std::pair<int, int> LatencyEstimator::add (const float* processed, const float* bypassed, int numSamples) noexcept
 {
+    return add (processed, bypassed, numSamples, numSamples > 0 && processed != nullptr ? sumOfSquares (processed, numSamples) : 0.0f);
+}
+
+std::pair<int, int> LatencyEstimator::add (const float* processed, const float* bypassed, int numSamples,
+                                           float processedSumOfSquares) noexcept
+{
     serveRequests();
 
     if (numSamples > 0 && processed != nullptr && bypassed != nullptr)
     {
-        const auto e = sumOfSquares (processed, numSamples) + sumOfSquares (bypassed, numSamples);
+        const auto e = processedSumOfSquares + sumOfSquares (bypassed, numSamples);
         const auto level = (float) std::sqrt ((double) e / (2.0 * numSamples));
 
         if (level > thres)

@@ -99,6 +99,9 @@ public:
         Returns (most likely latency, average rounded half away from zero). */
     std::pair<int, int> add (const float* processed, const float* bypassed, int numSamples) noexcept;
 
+    /** The same, for a caller that already has sumOfSquares (processed, numSamples). */
+    std::pair<int, int> add (const float* processed, const float* bypassed, int numSamples, float processedSumOfSquares) noexcept;
+
     int getMostLikelyLatency() const noexcept { return mostLikelyLatency.load (std::memory_order_relaxed); }
     int getTotal() const noexcept { return total.load (std::memory_order_relaxed); }
     int getInterval() const noexcept { return interval.load (std::memory_order_relaxed); }
